@@ -1,0 +1,30 @@
+# Helpers shared by every folder of the engine.
+
+# One engine module: an OBJECT library, so that the static registrars of its
+# cog and component types are always linked into the program.
+function(qv_module name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC qv_warnings)
+  set_property(GLOBAL APPEND PROPERTY QV_ENGINE_MODULES ${name})
+endfunction()
+
+# Links the whole engine (every module and the platform layer) into a target:
+# the game program, the test executables and the test hosts.
+function(qv_link_engine target)
+  get_property(mods GLOBAL PROPERTY QV_ENGINE_MODULES)
+  target_link_libraries(${target} PRIVATE ${mods})
+endfunction()
+
+# A GoogleTest executable under CTest. Extra labels after LABELS.
+function(qv_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock qv_warnings Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  qv_link_engine(${name})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "unit;${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

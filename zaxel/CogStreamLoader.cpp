@@ -1,0 +1,67 @@
+#include "zaxel/CogStreamLoader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "zaxel/Cog.h"
+#include "zaxel/CogControl.h"
+#include "zaxel/Console.h"
+#include "zaxel/CoreEngine.h"
+#include "zaxel/XMLLoader.h"
+
+namespace {
+
+// One name per file, however it is spelt ("Data/x.xml", "Data//x.xml").
+std::string CanonicalName(const std::string& file) {
+  char resolved[PATH_MAX];
+  if (realpath(file.c_str(), resolved)) return resolved;
+  return file;
+}
+
+}  // namespace
+
+void CogStreamLoader::Load(const std::string& file) {
+  std::string canonical = CanonicalName(file);
+  if (std::find(mOpenFiles.begin(), mOpenFiles.end(), canonical) != mOpenFiles.end()) {
+    GetConsole().AddLine("Arcfile " + file + " is already being read; not read again");
+    mDone = true;
+    return;
+  }
+  mDone = false;
+  XMLReader reader;
+  reader.Open(file);
+  if (!reader.IsOpen()) return;
+  mOpenFiles.push_back(canonical);
+  while (!mDone) ReadElement(reader);
+  mOpenFiles.pop_back();
+  reader.Close();
+}
+
+Cog* CogStreamLoader::ReadElement(XMLReader& reader) {
+  reader.BeginElement(nullptr);
+  const std::string element = reader.ElementName();
+  if (element == "cog") {
+    std::string typeName;
+    reader.GetAttribute("CogID") >> typeName;
+    Cog* cog = CoreEngine::Instance()->GetCogControl().CreateCog(typeName, 0);
+    cog->ReadXML(reader);
+    cog->Setup(0);
+    reader.EndElement("cog");
+    return cog;
+  }
+  if (element == "Stream") {
+    mDone = true;
+    return nullptr;
+  }
+  if (element == "arcfile") {
+    std::string path;
+    reader.ReadText(path);
+    Load(path);
+    reader.EndElement("arcfile");
+    mDone = false;
+    return nullptr;
+  }
+  return nullptr;
+}
