@@ -1,0 +1,110 @@
+#pragma once
+// A test host: a core engine over a headless shell, with the real modules a
+// test asks for and empty stand-ins for the rest. Fatal assertions throw
+// FatalError while a host exists, so tests can examine them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zaxel/Assert.h"
+#include "zaxel/CoreEngine.h"
+#include "zaxel/Platform.h"
+#include "zaxel/Zaxel.h"
+
+namespace test {
+
+// A shell without windows: records the boxes it was asked to show and runs
+// a given number of frames.
+class HeadlessPlatform : public Platform {
+ public:
+  void ShowWarning(const std::string& message, const std::string& location) override {
+    warnings.push_back(location + ": " + message);
+  }
+  void ShowFatalError(const std::string& expression, const std::string& location,
+                      const std::string& message) override {
+    fatalErrors.push_back(expression + " | " + location + " | " + message);
+  }
+  bool PumpMessages() override { return framesLeft-- > 0; }
+  std::string GetOSName() override { return "Test OS"; }
+  void ShowMainWindow() override { mainWindowShown = true; }
+
+  int framesLeft = 0;
+  bool mainWindowShown = false;
+  std::vector<std::string> warnings;
+  std::vector<std::string> fatalErrors;
+};
+
+// A module that does nothing, under the type name it is given.
+class StubZaxel : public Zaxel {
+ public:
+  explicit StubZaxel(const char* typeName) : mTypeName(typeName) {}
+  void Start() override {}
+  void ShutDown() override {}
+  void RegisterTypes() override {}
+  void Update() override {}
+  void Reset() override {}
+  const char* GetTypeName() const override { return mTypeName; }
+
+ private:
+  const char* mTypeName;
+};
+
+template <int N>
+Zaxel* MakeStub() {
+  static const char* const kNames[] = {"StubAudio",   "StubIO",       "StubAI",   "StubNetwork",
+                                       "StubPhysics", "StubGraphics", "StubLogic"};
+  return new StubZaxel(kNames[N]);
+}
+
+// Every module a stand-in; replace the fields of the modules under test
+// with their real factories (CreatePhysicsZaxel, ...).
+inline ModuleFactories StubModules() {
+  return ModuleFactories{&MakeStub<0>, &MakeStub<1>, &MakeStub<2>, &MakeStub<3>,
+                         &MakeStub<4>, &MakeStub<5>, &MakeStub<6>};
+}
+
+class EngineHost {
+ public:
+  explicit EngineHost(ModuleFactories factories = StubModules())
+      : mFactories(factories), mPrevious(SetFatalHandler(&ThrowFatalError)) {
+    core = std::make_unique<CoreEngine>(&platform, &mFactories);
+  }
+  ~EngineHost() {
+    core.reset();
+    SetFatalHandler(mPrevious);
+  }
+
+  // StartCore, then (if asked) the genesis stream and frames of the loop.
+  void Start() { core->StartCore(); }
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) core->RunFrame();
+  }
+
+  HeadlessPlatform platform;
+  std::unique_ptr<CoreEngine> core;
+
+ private:
+  ModuleFactories mFactories;
+  FatalHandler mPrevious;
+};
+
+// Runs the statement and returns the fatal assertion it raised; fails the
+// test when none was raised.
+template <class Body>
+FatalError ExpectFatal(Body body) {
+  FatalHandler previous = SetFatalHandler(&ThrowFatalError);
+  try {
+    body();
+  } catch (const FatalError& error) {
+    SetFatalHandler(previous);
+    return error;
+  }
+  SetFatalHandler(previous);
+  ADD_FAILURE() << "expected a fatal assertion";
+  return {};
+}
+
+}  // namespace test
