@@ -1,0 +1,272 @@
+#include "Network/NetController.h"
+
+#include <fstream>
+
+#include "Network/NetAdvertise.h"
+#include "Network/NetworkZaxel.h"
+#include "zaxel/BinaryStream.h"
+#include "zaxel/Console.h"
+#include "zaxel/CoreEngine.h"
+
+static CogTypeRegistrar<NetController> sRegistrar("NetController");
+
+namespace {
+
+void CallOnGame(const char* function) {
+  if (CoreEngine* core = CoreEngine::Instance()) core->CallFunction("Game", function);
+}
+
+void CallOnGame(const char* function, Param& block) {
+  if (CoreEngine* core = CoreEngine::Instance()) core->CallFunction("Game", function, block);
+}
+
+}  // namespace
+
+void NetController::Register(CogClass& type) {
+  type.AddComponent<&NetController::mUDP>(UDPSocketComp::kCompID);
+  type.AddComponent<&NetController::mTCP>(TCPSocketComp::kCompID);
+  type.AddFunction("RecvCallback", &NetController::RecvCallback);
+  type.AddFunction("AcceptCallback", &NetController::AcceptCallback);
+  type.AddFunction("ConnectCallback", &NetController::ConnectCallback);
+  type.AddFunction("TCPConnectionLost", &NetController::TCPConnectionLost);
+}
+
+// A controller made while another is registered (a default one written out
+// by the developer's export, say) leaves the registered one in place.
+NetController::NetController() {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  if (network && !network->FindNetController()) network->SetNetController(this);
+}
+
+NetController::~NetController() {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  if (network && network->FindNetController() == this) network->SetNetController(nullptr);
+}
+
+void NetController::WriteXML(XMLWriter& writer) {
+  PlainCog::WriteXML(writer);
+  writer.Write("NetAd_XMLFile", NetAd_XMLFile);
+  writer.Write("mUDP", mUDP);
+  writer.Write("mTCP", mTCP);
+}
+
+void NetController::ReadXML(XMLReader& reader) {
+  reader.Read("NetAd_XMLFile", NetAd_XMLFile);
+  reader.Read("mUDP", mUDP);
+  reader.Read("mTCP", mTCP);
+}
+
+void NetController::WriteBinary(BinaryStream& stream) {
+  PlainCog::WriteBinary(stream);
+  stream.WriteString(NetAd_XMLFile);
+  mUDP.WriteBinary(stream);
+  mTCP.WriteBinary(stream);
+}
+
+void NetController::ReadBinary(BinaryStream& stream) {
+  PlainCog::ReadBinary(stream);
+  stream.ReadString(NetAd_XMLFile);
+  mUDP.ReadBinary(stream);
+  mTCP.ReadBinary(stream);
+}
+
+void NetController::Init(uint32_t) {
+  CoreEngine* core = CoreEngine::Instance();
+  if (!core || NetAd_XMLFile.empty() || !std::ifstream(NetAd_XMLFile).good()) {
+    GetConsole() << "Network advert file not found: " + NetAd_XMLFile;
+    return;
+  }
+  XMLReader reader;
+  reader.Open(NetAd_XMLFile);
+  Cog* cog = core->GetStreamLoader().ReadElement(reader);
+  reader.Close();
+  if (dynamic_cast<NetAdvertise*>(cog)) mAdvertiser = CogHandle(cog);
+}
+
+NetAdvertise* NetController::GetAdvertiser() const {
+  return dynamic_cast<NetAdvertise*>(mAdvertiser.Get());
+}
+
+void NetController::Update() {
+  mFrameStopwatch.Update();
+  float dt = static_cast<float>(mFrameStopwatch.GetDelta());
+  mAdvertCountdown -= dt;
+  if (mAdvertising && mAdvertCountdown <= 0.0f) {
+    mAdvertCountdown = kAdvertInterval;
+    if (NetAdvertise* advertiser = GetAdvertiser()) advertiser->Advertise();
+  }
+  if (mSearching) {
+    TryFoundServers();
+    if (mSearchClock > mSearchTimeout && !mConnected) {
+      mSearching = false;
+      CallOnGame("NoServerFound");
+    }
+    mSearchClock += dt;
+  }
+  if (mConnected) {
+    mPingCountdown -= dt;
+    if (mPingNow) {
+      mUDP.PingAll();
+      mPingNow = false;
+    }
+    if (mPingCountdown <= 0.0f) {
+      mUDP.ResendAll(kResendsPerPass);
+      mPingCountdown = kPingInterval;
+      mPingNow = true;
+    }
+  }
+}
+
+void NetController::StartServer(int32_t ownId) {
+  mServerID = ownId;
+  mOwnID = ownId;
+  mServer = true;
+  if (NetAdvertise* advertiser = GetAdvertiser()) {
+    advertiser->SetAdvertisedPorts(static_cast<uint32_t>(mUDP.GetPort()),
+                                   static_cast<uint32_t>(mTCP.GetPort()));
+  }
+  mAdvertising = true;
+  mTCP.Listen();
+  mUDP.SetReceive(true);
+}
+
+void NetController::StartSearch(float timeout) {
+  mServer = false;
+  if (NetAdvertise* advertiser = GetAdvertiser()) advertiser->ReceiveOn();
+  mSearchClock = 0.0f;
+  mSearchTimeout = timeout;
+  mSearching = true;
+}
+
+void NetController::TryFoundServers() {
+  NetAdvertise* advertiser = GetAdvertiser();
+  if (!advertiser) return;
+  for (const auto& [key, info] : advertiser->GetFoundServers()) {
+    if (info.udpPort != static_cast<uint32_t>(mUDP.GetPort())) continue;
+    if (Connect(key)) CallFunction("ConnectCallback");
+    break;
+  }
+  advertiser->ClearFoundServers();
+}
+
+bool NetController::Connect(uint32_t serverKey) {
+  NetAdvertise* advertiser = GetAdvertiser();
+  if (!advertiser || mConnected) return false;
+  auto found = advertiser->GetFoundServers().find(serverKey);
+  if (found == advertiser->GetFoundServers().end()) return false;
+  ServerInfo server = found->second;
+  mUDP.SetPort(static_cast<int>(server.udpPort));
+  mTCP.SetPort(static_cast<int>(server.tcpPort));
+  mUDP.SetReceive(true);
+  if (!mTCP.Connect(server.address)) return false;
+  mHasServerAddress = true;
+  mServerAddress = AddressKey(server.address);
+  return true;
+}
+
+void NetController::ConnectCallback() {
+  if (NetAdvertise* advertiser = GetAdvertiser()) advertiser->ReceiveOff();
+  mSearching = false;
+  CallOnGame("NowConnected");
+}
+
+void NetController::AcceptCallback() { CallOnGame("NewConnection"); }
+
+void NetController::AcceptConnection(int32_t id) {
+  if (!mTCP.HasPending()) return;
+  SocketAddress address = mTCP.GetPendingAddress();
+  mTCP.BindPending(true, static_cast<uint32_t>(id));
+  mUDP.AddPeer(static_cast<uint32_t>(id), address);
+  mUDP.Ping(address);
+  mConnected = true;
+  SendConnectionInfo(id);
+}
+
+void NetController::RejectConnection(int32_t id) { mTCP.BindPending(false, static_cast<uint32_t>(id)); }
+
+void NetController::SendConnectionInfo(int32_t id) {
+  NetBuffer payload;
+  payload.AppendI32(id);
+  payload.AppendI32(mServerID);
+  mUDP.SendTo(payload, static_cast<uint32_t>(id), true, kNetConnectionInfo);
+}
+
+bool NetController::BuildFunctionPayload(const std::string& channel, const std::string& function,
+                                         const Param& block, NetBuffer& payload) const {
+  uint64_t size = channel.size() + 1 + function.size() + 1 + 8 + uint64_t{block.DataSize};
+  if (size > NetMessage::kMaxPayload) return false;
+  const uint8_t nul = 0;
+  return payload.AppendBytes(channel.data(), static_cast<uint32_t>(channel.size())) &&
+         payload.AppendBytes(&nul, 1) &&
+         payload.AppendBytes(function.data(), static_cast<uint32_t>(function.size())) &&
+         payload.AppendBytes(&nul, 1) && payload.AppendU32(block.NumParams) &&
+         payload.AppendU32(block.DataSize) && payload.AppendBytes(block.data, block.DataSize);
+}
+
+void NetController::SendFunction(const std::string& channel, const std::string& function,
+                                 const Param& block, bool toServer) {
+  NetBuffer payload;
+  if (!BuildFunctionPayload(channel, function, block, payload)) return;
+  if (toServer) {
+    mUDP.SendTo(payload, static_cast<uint32_t>(mServerID), true, kNetFunctionCall);
+  } else {
+    mUDP.SendToAll(payload, true, kNetFunctionCall);
+  }
+}
+
+void NetController::SendFunctionTo(const std::string& channel, const std::string& function,
+                                   const Param& block, int32_t id) {
+  NetBuffer payload;
+  if (!BuildFunctionPayload(channel, function, block, payload)) return;
+  mUDP.SendTo(payload, static_cast<uint32_t>(id), true, kNetFunctionCall);
+}
+
+void NetController::RequestNetUpdate(uint32_t id) {
+  if (mServer) return;
+  NetBuffer payload;
+  payload.AppendU32(id);
+  mUDP.SendTo(payload, static_cast<uint32_t>(mServerID), true, kNetUpdateRequest);
+}
+
+void NetController::SendNetUpdate(uint32_t id) {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  if (!mServer || !network) return;
+  SendNetUpdateReply(network->GetNetUpdate(id), id);
+}
+
+void NetController::SendNetUpdateReply(const NetBuffer& update, uint32_t id) {
+  if (!mServer) return;
+  NetBuffer payload;
+  if (!payload.AppendU32(id) || !payload.AppendBytes(update.Data(), update.Length())) return;
+  mUDP.SendToAll(payload, true, kNetObjectUpdate);
+}
+
+void NetController::Reset() {
+  mOwnID = -1;
+  mServerID = -1;
+  mConnected = false;
+  mAdvertising = false;
+  mSearching = false;
+  mHasServerAddress = false;
+  mServerAddress = 0;
+  mUDP.RemoveAllPeers();
+  mTCP.CloseAll();
+  mUDP.ReleaseReceived();
+  mTCP.ClearReceived();
+}
+
+void NetController::TCPConnectionLost(int32_t id) {
+  if (id == mServerID) {
+    Param block(id);
+    CallOnGame("NetDisconnect", block);
+  } else if (mServer) {
+    RemovePlayerConnection(id);
+  }
+}
+
+void NetController::RemovePlayerConnection(int32_t id) {
+  Param block(id);
+  CallOnGame("RemovePlayer", block);
+  mTCP.RemoveConnection(static_cast<uint32_t>(id));
+  mUDP.RemovePeer(static_cast<uint32_t>(id));
+}

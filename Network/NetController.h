@@ -1,0 +1,120 @@
+#pragma once
+// The Network Controller: the cog through which the game plays on a local
+// network. A server advertises itself every 5 seconds and accepts TCP
+// connections (which only mark who is present); a client listens for
+// adverts, connects to the first fitting server and receives its player id.
+// Both then exchange named functions (message 50), object updates (75, 85)
+// and connection information (250) reliably, ping each other and resend
+// what is unconfirmed every 5 seconds. Network events reach the game as
+// named functions called locally on the channel "Game".
+//
+// What other machines send is checked before it is used: game messages are
+// taken only from peers, connection information only by a client from the
+// server it connected to, and named functions only when the game has
+// allowed them for the way they travelled (NetworkZaxel::GetNetFunctions).
+
+#include <cstdint>
+#include <string>
+
+#include "Network/NetMessage.h"
+#include "Network/TCPSocketComp.h"
+#include "Network/UDPSocketComp.h"
+#include "zaxel/Cog.h"
+#include "zaxel/Timer.h"
+
+class NetAdvertise;
+
+class NetController : public CogOf<NetController, PlainCog> {
+ public:
+  static constexpr float kAdvertInterval = 5.0f;
+  static constexpr float kPingInterval = 5.0f;
+  static constexpr float kDefaultSearchTimeout = 10.0f;
+  static constexpr int kResendsPerPass = 5;
+
+  NetController();
+  ~NetController() override;
+
+  static void Register(CogClass& type);
+  std::string GetName() const override { return "Network Controller"; }
+  void WriteXML(XMLWriter& writer) override;
+  void ReadXML(XMLReader& reader) override;
+  void WriteBinary(BinaryStream& stream) override;
+  void ReadBinary(BinaryStream& stream) override;
+  // Loads the advertiser from the advert file.
+  void Init(uint32_t value) override;
+  // Called by the network module at the end of its update.
+  void Update() override;
+
+  // ---- called by the game ----
+  void StartServer(int32_t ownId);
+  void StartSearch(float timeout);
+  void StopSearch() { mSearching = false; }
+  void StopAdvertising() { mAdvertising = false; }
+  void AcceptConnection(int32_t id);
+  void RejectConnection(int32_t id);
+  void SendConnectionInfo(int32_t id);
+  void SendFunction(const std::string& channel, const std::string& function, const Param& block,
+                    bool toServer);
+  void SendFunctionTo(const std::string& channel, const std::string& function,
+                      const Param& block, int32_t id);
+  void RequestNetUpdate(uint32_t id);
+  void SendNetUpdate(uint32_t id);
+  void Reset();
+  bool IsConnected() const { return mConnected; }
+  float GetSearchClock() const { return mSearchClock; }
+  float GetSearchTimeout() const { return mSearchTimeout; }
+
+  bool Connect(uint32_t serverKey);
+  void TryFoundServers();
+  void SendNetUpdateReply(const NetBuffer& update, uint32_t id);
+
+  // ---- named functions ----
+  void RecvCallback();
+  void AcceptCallback();
+  void ConnectCallback();
+  void TCPConnectionLost(int32_t id);
+
+  // ---- inspection and seams for tests ----
+  bool IsServer() const { return mServer; }
+  bool IsSearching() const { return mSearching; }
+  bool IsAdvertising() const { return mAdvertising; }
+  int32_t GetOwnID() const { return mOwnID; }
+  int32_t GetServerID() const { return mServerID; }
+  UDPSocketComp& GetUDP() { return mUDP; }
+  TCPSocketComp& GetTCP() { return mTCP; }
+  NetAdvertise* GetAdvertiser() const;
+  // The counter of the stopwatch that times the updates.
+  void SetFrameCounter(CounterSource counter) { mFrameStopwatch = Timer(counter); }
+
+ private:
+  void HandleMessage(NetMessage& message);
+  void HandleFunctionCall(NetMessage& message);
+  void HandleConnectionInfo(NetMessage& message);
+  void HandleUpdateRequest(NetMessage& message);
+  void HandleObjectUpdate(NetMessage& message);
+  bool IsFromServer(const NetMessage& message) const;
+  void RemovePlayerConnection(int32_t id);
+  bool BuildFunctionPayload(const std::string& channel, const std::string& function,
+                            const Param& block, NetBuffer& payload) const;
+
+  UDPSocketComp mUDP;
+  TCPSocketComp mTCP;
+  Timer mFrameStopwatch;
+  bool mServer = false;
+  bool mConnected = false;
+  bool mPingNow = false;
+  bool mAdvertising = false;
+  bool mSearching = false;
+  float mSearchClock = 0.0f;
+  float mSearchTimeout = kDefaultSearchTimeout;
+  std::string NetAd_XMLFile = "Data/NetAd.xml";
+  int32_t mServerID = -1;
+  int32_t mOwnID = -1;
+  CogHandle mAdvertiser;
+  float mAdvertCountdown = kAdvertInterval;
+  float mPingCountdown = kPingInterval;
+  // The server this client's TCP connect reached: the only sender whose
+  // connection information it takes.
+  bool mHasServerAddress = false;
+  uint32_t mServerAddress = 0;
+};

@@ -1,0 +1,106 @@
+// The Network Controller's handling of received game messages. Everything
+// here comes from another machine: lengths are checked, texts must end
+// within the payload, and each message is taken only from the sender and
+// in the role it belongs to.
+
+#include "Network/NetController.h"
+#include "Network/NetworkZaxel.h"
+#include "zaxel/Console.h"
+#include "zaxel/CoreEngine.h"
+
+void NetController::RecvCallback() {
+  for (auto message = mUDP.Begin(); message != mUDP.End(); ++message) {
+    HandleMessage(*message);
+    mPingNow = true;
+    // A called function may have reset the controller, which releases the list.
+    if (!mUDP.HasReceived()) return;
+  }
+  mUDP.ReleaseReceived();
+}
+
+void NetController::HandleMessage(NetMessage& message) {
+  if (message.mId == kNetConnectionInfo) {
+    HandleConnectionInfo(message);
+    return;
+  }
+  if (!mUDP.FindPeerByAddress(AddressKey(message.mSource))) return;
+  switch (message.mId) {
+    case kNetFunctionCall:
+      HandleFunctionCall(message);
+      break;
+    case kNetUpdateRequest:
+      HandleUpdateRequest(message);
+      break;
+    case kNetObjectUpdate:
+      HandleObjectUpdate(message);
+      break;
+    default:
+      break;
+  }
+}
+
+bool NetController::IsFromServer(const NetMessage& message) const {
+  const auto& peers = mUDP.GetPeers();
+  auto server = peers.find(static_cast<uint32_t>(mServerID));
+  return server != peers.end() && AddressKey(server->second) == AddressKey(message.mSource);
+}
+
+void NetController::HandleFunctionCall(NetMessage& message) {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  CoreEngine* core = CoreEngine::Instance();
+  if (!network || !core) return;
+  if (!mServer && !IsFromServer(message)) return;
+  NetBuffer& payload = message.mPayload;
+  std::string channel;
+  std::string function;
+  uint32_t count = 0;
+  uint32_t size = 0;
+  if (!payload.ReadString(channel) || !payload.ReadString(function) || !payload.ReadU32(count) ||
+      !payload.ReadU32(size)) {
+    return;
+  }
+  if (size > ParamPool::kBlockSize || size > payload.Remaining()) return;
+  NetDirection travelled = mServer ? NetDirection::kToServer : NetDirection::kToClients;
+  if (!network->GetNetFunctions().IsAllowed(channel, function, travelled)) {
+    GetConsole() << "Network call refused: " + channel + " " + function;
+    return;
+  }
+  uint8_t bytes[ParamPool::kBlockSize];
+  payload.ReadBytes(bytes, size);
+  Param block = Param::FromNetwork(bytes, count, size);
+  core->CallFunction(channel, function, block);
+}
+
+// Only a client takes it, once, from the server its TCP connect reached.
+void NetController::HandleConnectionInfo(NetMessage& message) {
+  if (mServer || mConnected || !mHasServerAddress) return;
+  if (AddressKey(message.mSource) != mServerAddress) return;
+  uint32_t ownId = 0;
+  uint32_t serverId = 0;
+  if (!message.mPayload.ReadU32(ownId) || !message.mPayload.ReadU32(serverId)) return;
+  mConnected = true;
+  mOwnID = static_cast<int32_t>(ownId);
+  mServerID = static_cast<int32_t>(serverId);
+  mUDP.AddPeer(serverId, message.mSource);
+  mTCP.SetConnection(serverId, message.mSource);
+  Param block(ownId, serverId);
+  if (CoreEngine* core = CoreEngine::Instance()) core->CallFunction("Game", "GotConnectionInfo", block);
+}
+
+// Answered by the server, and only for objects it knows.
+void NetController::HandleUpdateRequest(NetMessage& message) {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  uint32_t id = 0;
+  if (!mServer || !network || !message.mPayload.ReadU32(id)) return;
+  if (!network->HasNetUpdate(id)) return;
+  SendNetUpdateReply(network->GetNetUpdate(id), id);
+}
+
+// Taken by a client from its server only.
+void NetController::HandleObjectUpdate(NetMessage& message) {
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  uint32_t id = 0;
+  if (mServer || !network || !IsFromServer(message) || !message.mPayload.ReadU32(id)) return;
+  NetBuffer update = message.mPayload.Rest();
+  network->ApplyNetUpdate(update, id);
+}
