@@ -23,8 +23,12 @@ function(qv_gtest name)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock qv_warnings Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qv_link_engine(${name})
+  # The discovery script splits list-valued properties into separate
+  # arguments, so only the one label "unit" goes through it; the subsystem
+  # labels go on the test folder, which gives them to all its tests.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "unit;${T_LABELS}"
+    PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${T_LABELS})
 endfunction()
