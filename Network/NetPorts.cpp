@@ -34,6 +34,8 @@ bool NetworkZaxel::RemoveUDPPort(int port) {
   NamedMutexLock lock(kRecvMutexName);
   auto found = mUDPPorts.find(port);
   if (found == mUDPPorts.end()) return false;
+  // The port's received messages go with it.
+  if (found->second.owner) found->second.owner->SetReceivedList(nullptr);
   found->second.receiving.reset();
   found->second.sending.reset();
   mUDPPorts.erase(found);

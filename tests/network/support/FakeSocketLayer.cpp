@@ -148,10 +148,16 @@ winsock::SOCKET FakeSocketLayer::Accept(winsock::SOCKET socket, winsock::SOCKADD
   return id;
 }
 
-int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN&) {
+std::vector<winsock::SOCKADDR_IN> FakeSocketLayer::ConnectTargets() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mConnectTargets;
+}
+
+int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN& address) {
   std::lock_guard<std::mutex> guard(mLock);
   FakeSocket* target = Find(socket);
   if (!target) return Fail(winsock::WSAENOTSOCK);
+  mConnectTargets.push_back(address);
   if (!mConnectSucceeds) return Fail(winsock::WSAECONNREFUSED);
   target->connection = true;
   if (target->local.sin_port == 0) target->local.sin_port = winsock::htons(mNextEphemeral++);

@@ -46,6 +46,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   void SetReadsBlocked(bool blocked);
   // Whether connects succeed.
   void SetConnectResult(bool succeeds);
+  // Where connects went, in order.
+  std::vector<winsock::SOCKADDR_IN> ConnectTargets();
 
   // ---- the layer ----
   winsock::SOCKET Socket(int family, int type, int protocol) override;
@@ -94,6 +96,7 @@ class FakeSocketLayer : public winsock::SocketLayer {
   uint16_t mNextEphemeral = 40000;
   bool mReadsBlocked = false;
   bool mConnectSucceeds = true;
+  std::vector<winsock::SOCKADDR_IN> mConnectTargets;
 };
 
 }  // namespace test

@@ -70,6 +70,7 @@ void NetTestCog::Register(CogClass& type) {
 void NetTestCog::Received() {
   ++receiveCalls;
   for (auto message = mUDP.Begin(); message != mUDP.End(); ++message) received.push_back(*message);
+  if (portOnReceive != 0) mUDP.SetPort(portOnReceive);
 }
 
 NetHost::NetHost() : host(NetworkOnly()) {

@@ -49,6 +49,8 @@ class NetTestCog : public CogOf<NetTestCog, PlainCog> {
   int receiveCalls = 0;
   int accepts = 0;
   std::vector<int32_t> lost;
+  // When set, the receive callback moves the UDP socket to this port.
+  int portOnReceive = 0;
 };
 
 // An engine whose network module is real and runs over the fake layer.
