@@ -1,0 +1,192 @@
+// What the Network Controller takes from other machines: named functions
+// (50), update requests (75), object updates (85) and connection
+// information (250), each only from the sender and in the role it belongs to.
+
+#include "network/support/ControllerFixture.h"
+
+namespace {
+
+using test::Address;
+using test::U32Bytes;
+
+class NetMessagesTest : public test::ControllerTest {
+ protected:
+  void AllowTestFunctions() {
+    NetFunctionList& list = net.Network().GetNetFunctions();
+    list.Allow("Input", "NetSelect", NetDirection::kToServer);
+    list.Allow("Game", "NetTestText", NetDirection::kBoth);
+    list.Allow("Game", "NetTestReset", NetDirection::kBoth);
+    list.Allow("Game", "GotConnectionInfo", NetDirection::kToClients);
+  }
+  static std::string Ints(int32_t a, int32_t b) {
+    return U32Bytes(static_cast<uint32_t>(a)) + U32Bytes(static_cast<uint32_t>(b));
+  }
+  static std::string TextBlock(bool flag, const std::string& text) {
+    std::string field = text.substr(0, 19);
+    field.resize(20, '\0');
+    return std::string(1, flag ? '\1' : '\0') + field;
+  }
+};
+
+struct CallCase {
+  const char* label;
+  std::string payload;
+  const char* from;
+  std::vector<std::string> calls;
+};
+
+TEST_F(NetMessagesTest, TheServerRunsOnlyAllowedWellFormedCallsFromPeers) {
+  AllowTestFunctions();
+  EXPECT_FALSE(net.Network().GetNetFunctions().Allow("Console", "quit", NetDirection::kBoth));
+  ServeWithPeers({"10.0.0.2"});
+  const CallCase cases[] = {
+      {"allowed pair", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)), "10.0.0.2", {"NetSelect 4 9"}},
+      {"bool and text", FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "hello")), "10.0.0.2",
+       {"NetTestText 1 hello"}},
+      {"wrong block", FunctionPayload("Game", "NetTestText", 1, Ints(1, 2)), "10.0.0.2", {}},
+      {"not on the list", FunctionPayload("Game", "RemovePlayer", 1, U32Bytes(2)), "10.0.0.2", {}},
+      {"console", FunctionPayload("Console", "quit", 1, std::string(20, '\0')), "10.0.0.2", {}},
+      {"wrong way", FunctionPayload("Game", "GotConnectionInfo", 2, Ints(1, 1)), "10.0.0.2", {}},
+      {"not a peer", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)), "10.0.0.9", {}},
+      {"block too large", FunctionPayload("Input", "NetSelect", 2, std::string(300, 'x')), "10.0.0.2", {}},
+      {"data cut short", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)).substr(0, 30), "10.0.0.2", {}},
+      {"unended name", std::string("Input\0NetSelect", 15), "10.0.0.2", {}},
+  };
+  for (const CallCase& entry : cases) {
+    recorder->calls.clear();
+    ArriveGame(kNetFunctionCall, entry.payload, entry.from);
+    Step(16);
+    EXPECT_EQ(recorder->calls, entry.calls) << entry.label;
+  }
+  EXPECT_TRUE(net.ConsoleHas("Network call refused: Console quit"));
+  EXPECT_TRUE(net.ConsoleHas("Network call dropped: parameter block does not match (1 values, 8 bytes)"));
+}
+
+TEST_F(NetMessagesTest, AClientRunsCallsFromItsServerOnly) {
+  AllowTestFunctions();
+  ConnectAsClient("10.0.0.2");
+  recorder->calls.clear();
+  ArriveGame(kNetFunctionCall, FunctionPayload("Input", "NetSelect", 2, Ints(1, 2)), "10.0.0.2");
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestText", 2, TextBlock(false, "hi")),
+             "10.0.0.2");
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestText", 2, TextBlock(false, "x")),
+             "10.0.0.7");
+  Step(16);
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"NetTestText 0 hi"});
+}
+
+TEST_F(NetMessagesTest, AResetInsideACalledFunctionEndsTheWalk) {
+  AllowTestFunctions();
+  ServeWithPeers({"10.0.0.2"});
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestReset", 0, ""), "10.0.0.2");
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "late")),
+             "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"NetTestReset"});
+  EXPECT_FALSE(controller->GetUDP().HasReceived());
+}
+
+TEST_F(NetMessagesTest, NamedFunctionsTravelAsChannelNameAndBlock) {
+  ConnectAsClient("10.0.0.2");
+  Param block(4, 9);
+  controller->SendFunction("Input", "NetSelect", block, true);
+  std::vector<std::pair<NetMessage, SocketAddress>> sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  const NetMessage& message = sent[0].first;
+  EXPECT_EQ(message.mId, kNetFunctionCall);
+  EXPECT_EQ(message.mReliable, 1);
+  EXPECT_EQ(AddressKey(sent[0].second), AddressKey(Address("10.0.0.2", 0)));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(message.mPayload.Data()), message.mSize),
+            FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)));
+
+  controller->SendFunction(std::string(480, 'c'), "NetSelect", block, true);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(NetMessagesTest, ConnectionInformationComesOnceFromTheConnectedServer) {
+  controller->StartSearch(NetController::kDefaultSearchTimeout);
+  ArriveAdvert("10.0.0.2", test::kGamePort, test::kPresencePort);
+  Step(16);
+  auto info = [&](uint32_t own, const char* from) {
+    Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(own) + U32Bytes(1)), from);
+    Step(16);
+  };
+  info(5, "10.0.0.9");
+  EXPECT_FALSE(controller->IsConnected());
+  info(3, "10.0.0.2");
+  info(4, "10.0.0.2");
+  EXPECT_EQ(std::count_if(recorder->calls.begin(), recorder->calls.end(),
+                          [](const std::string& call) { return call.rfind("GotConnectionInfo", 0) == 0; }),
+            1);
+  EXPECT_TRUE(Called("GotConnectionInfo 3 1"));
+  EXPECT_EQ(controller->GetOwnID(), 3);
+  EXPECT_EQ(controller->GetServerID(), 1);
+  EXPECT_EQ(controller->GetUDP().GetPeers().count(1), 1u);
+}
+
+TEST_F(NetMessagesTest, AServerIgnoresConnectionInformation) {
+  ServeWithPeers({"10.0.0.2"});
+  Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1)), "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(controller->GetOwnID(), 1);
+  EXPECT_TRUE(recorder->calls.empty());
+}
+
+class ObjectUpdateTest : public NetMessagesTest {
+ protected:
+  void SetUp() override {
+    NetMessagesTest::SetUp();
+    unit = net.host.core->GetCogControl().CreateAndSetup("GameRecorder");
+    component.SetOwner(unit);
+    component.SetNetUpdate(&object);
+    object.state = 0xCAFE;
+  }
+  void TearDown() override { component.SetNetUpdate(nullptr); }
+
+  Cog* unit = nullptr;
+  test::UpdatedObject object;
+  NetUpdateComp component;
+};
+
+TEST_F(ObjectUpdateTest, ARequestFromAPeerIsAnsweredToEveryClient) {
+  ServeWithPeers({"10.0.0.2", "10.0.0.3"});
+  ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID()), "10.0.0.2");
+  Step(16);
+  std::vector<NetMessage> updates = SentWithId(kNetObjectUpdate);
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(updates[0].mPayload.Data()), updates[0].mSize),
+            U32Bytes(unit->GetID()) + U32Bytes(0xCAFE));
+
+  ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID()), "10.0.0.9");
+  ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID() + 100), "10.0.0.2");
+  ArriveGame(kNetUpdateRequest, "", "10.0.0.3");
+  Step(16);
+  EXPECT_TRUE(SentWithId(kNetObjectUpdate).empty());
+}
+
+TEST_F(ObjectUpdateTest, AClientAppliesUpdatesFromItsServerOnly) {
+  ConnectAsClient("10.0.0.2");
+  ArriveGame(kNetObjectUpdate, U32Bytes(unit->GetID()) + U32Bytes(7), "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(object.applied, 1);
+  EXPECT_EQ(object.state, 7u);
+  ArriveGame(kNetObjectUpdate, U32Bytes(unit->GetID()) + U32Bytes(8), "10.0.0.5");
+  ArriveGame(kNetObjectUpdate, U32Bytes(unit->GetID() + 100) + U32Bytes(8), "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(object.applied, 1);
+  EXPECT_TRUE(net.ConsoleHas("Unknown Object requesting Net Update"));
+}
+
+TEST_F(ObjectUpdateTest, ASecondRegistrationForOneObjectKeepsTheFirst) {
+  test::UpdatedObject other;
+  NetUpdateComp second;
+  second.SetOwner(unit);
+  second.SetNetUpdate(&other);
+  EXPECT_TRUE(net.ConsoleHas("Error - Multiple Net Updates for existing object!"));
+  NetBuffer packet = net.Network().GetNetUpdate(unit->GetID());
+  uint32_t state = 0;
+  packet.ReadU32(state);
+  EXPECT_EQ(state, 0xCAFEu);
+}
+
+}  // namespace
