@@ -77,6 +77,12 @@ bool FakeSocketLayer::IsOpen(winsock::SOCKET socket) {
   return Find(socket) != nullptr;
 }
 
+size_t FakeSocketLayer::PendingCount(winsock::SOCKET socket) {
+  std::lock_guard<std::mutex> guard(mLock);
+  FakeSocket* target = Find(socket);
+  return target ? target->inbox.size() : 0;
+}
+
 void FakeSocketLayer::SetReadsBlocked(bool blocked) {
   std::lock_guard<std::mutex> guard(mLock);
   mReadsBlocked = blocked;

@@ -42,6 +42,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   // The open connected or accepted sockets.
   std::vector<winsock::SOCKET> OpenConnections();
   bool IsOpen(winsock::SOCKET socket);
+  // Datagrams or bytes waiting on the socket.
+  size_t PendingCount(winsock::SOCKET socket);
   // While set, reads wait (to hold a thread inside the layer).
   void SetReadsBlocked(bool blocked);
   // Whether connects succeed.

@@ -1,0 +1,32 @@
+// Socket threads print console lines while the main thread prints its own;
+// under the sanitizers this must stay clean, and every line must arrive.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Network/HostSocket.h"
+#include "network/support/NetTestSupport.h"
+
+namespace {
+
+TEST(ConsoleFromThreadsTest, LinesFromASocketThreadReachTheConsole) {
+  test::NetHost net;
+  HostSocket socket(false, &net.Network());
+  ASSERT_TRUE(socket.Bind(test::Address("0.0.0.0", 7001)));  // a port the module never claimed
+  ASSERT_TRUE(socket.StartUDPReceive());
+  NetMessage message = test::MakeMessage(50, false, -1, 1);
+  for (int i = 0; i < 200; ++i) {
+    net.sockets.Inject(socket.GetSocket(), test::WireBytes(message), test::Address("10.0.0.2", 41000));
+  }
+  Console& console = net.GetConsole();
+  for (int i = 0; i < 2000 && net.sockets.PendingCount(socket.GetSocket()) > 0; ++i) {
+    console.AddLine("main thread line " + std::to_string(i));
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(net.sockets.PendingCount(socket.GetSocket()), 0u);
+  socket.Stop();
+  EXPECT_TRUE(net.ConsoleHas("Weird Network UDP Error - Recieved on Bad Port"));
+}
+
+}  // namespace
