@@ -1,7 +1,7 @@
 // The Network Controller's handling of received game messages. Everything
 // here comes from another machine: lengths are checked, texts must end
 // within the payload, and each message is taken only from the sender and
-// in the role it belongs to.
+// in the role it belongs to. Game messages are taken from peers only.
 
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
@@ -24,6 +24,14 @@ void NetController::HandleMessage(NetMessage& message) {
     return;
   }
   if (!mUDP.FindPeerByAddress(AddressKey(message.mSource))) return;
+  if (!message.mFromPeer) {
+    // It came before its sender was a peer (with the connection information
+    // that made it one), so it skipped the reliability checks: it is filed
+    // again through the new record, which takes it once and in order.
+    NetworkZaxel* network = NetworkZaxel::Instance();
+    if (network && message.mReliable) network->AddRecvMessage(message, false);
+    return;
+  }
   switch (message.mId) {
     case kNetFunctionCall:
       HandleFunctionCall(message);
@@ -82,6 +90,10 @@ void NetController::HandleConnectionInfo(NetMessage& message) {
   mOwnID = static_cast<int32_t>(ownId);
   mServerID = static_cast<int32_t>(serverId);
   mUDP.AddPeer(serverId, message.mSource);
+  // This message is the server's first to us: the numbering goes on from it.
+  if (NetworkZaxel* network = NetworkZaxel::Instance(); network && message.mReliable) {
+    network->SetDeliveredInOrder(message.mSource, message.mSeq);
+  }
   mTCP.SetConnection(serverId, message.mSource);
   Param block(ownId, serverId);
   if (CoreEngine* core = CoreEngine::Instance()) core->CallFunction("Game", "GotConnectionInfo", block);

@@ -12,6 +12,7 @@ void NetMessage::Reset() {
   mSystem = 1;
   mPayload.Clear();
   mSenderPort = 0;
+  mFromPeer = false;
 }
 
 void NetMessage::ClearPayload() {

@@ -57,4 +57,7 @@ class NetMessage {
   // On a received message: the port it was really sent from (network byte
   // order), before mSource takes the local port.
   uint16_t mSenderPort = 0;
+  // On a received message: its sender had a peer record when it arrived, so
+  // it went through the reliability checks.
+  bool mFromPeer = false;
 };

@@ -70,6 +70,13 @@ bool NetworkZaxel::SendUDP(NetMessage& message) {
   return true;
 }
 
+void NetworkZaxel::SetDeliveredInOrder(const SocketAddress& address, int32_t seq) {
+  NamedMutexLock lock(kRecvMutexName);
+  auto found = mPeers.find(AddressKey(address));
+  if (found == mPeers.end() || seq <= found->second.lastInOrder) return;
+  found->second.lastInOrder = seq;
+}
+
 // An acknowledgement above what was sent to the peer is ignored: it would
 // drop messages that have not arrived from the resend list.
 void NetworkZaxel::TakeAcknowledgement(PeerRecord& record, int32_t ack, bool raiseOnly) {
@@ -88,6 +95,7 @@ void NetworkZaxel::AddRecvMessage(NetMessage& message, bool fromTCP) {
     return;
   }
   auto found = mPeers.find(AddressKey(message.mSource));
+  message.mFromPeer = found != mPeers.end();
   if (found == mPeers.end()) {
     DispatchToPort(message, fromTCP);
     return;

@@ -75,6 +75,26 @@ TEST_F(NetMessagesTest, AClientRunsCallsFromItsServerOnly) {
   EXPECT_EQ(recorder->calls, std::vector<std::string>{"NetTestText 0 hi"});
 }
 
+// The server's first messages reach a new client together with the
+// connection information, before the server is its peer: they are taken
+// once and in order, resends or not.
+TEST_F(NetMessagesTest, CallsThatCameWithTheConnectionInformationAreTakenOnce) {
+  AllowTestFunctions();
+  controller->StartSearch(NetController::kDefaultSearchTimeout);
+  ArriveAdvert("10.0.0.2", test::kGamePort, test::kPresencePort);
+  Step(16);
+  NetMessage info = test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1));
+  NetMessage call = test::MakeMessage(kNetFunctionCall, true, 1, 1, -1,
+                                      FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "once")));
+  for (int pass = 0; pass < 3; ++pass) {
+    Arrive(info, "10.0.0.2");
+    Arrive(call, "10.0.0.2");
+    Step(16);
+  }
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"NowConnected", "GotConnectionInfo 3 1",
+                                                       "NetTestText 1 once"}));
+}
+
 TEST_F(NetMessagesTest, AResetInsideACalledFunctionEndsTheWalk) {
   AllowTestFunctions();
   ServeWithPeers({"10.0.0.2"});

@@ -1,0 +1,190 @@
+// Whole machines on the loopback test addresses: the test machine
+// (net_peer) runs as a server on 127.0.0.2 and as clients on 127.0.0.3 and
+// up, with discovery broadcast to 127.255.255.255. The tests read the
+// machines' console logs.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  std::string current;
+  while (std::getline(lines, current)) {
+    if (current == line) return true;
+  }
+  return false;
+}
+
+// One test machine, a process of its own.
+class Machine {
+ public:
+  Machine(const std::string& name, const std::string& address, const std::string& folder,
+          std::vector<std::string> arguments)
+      : mLog(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             name + ".log") {
+    std::remove(mLog.c_str());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      if (std::string(*entry).rfind("ZAXEL_", 0) != 0) environment.push_back(*entry);
+    }
+    environment.push_back("ZAXEL_NET_BIND=" + address);
+    environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
+    environment.push_back("ZAXEL_LOG=" + std::string(getcwd(mCwd, sizeof(mCwd))) + "/" + mLog);
+    arguments.insert(arguments.begin(), NET_PEER_PATH);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    mStarted = posix_spawn(&mPid, NET_PEER_PATH, &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Machine() {
+    if (mStarted && !mEnded) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+    }
+  }
+
+  bool Started() const { return mStarted; }
+  std::string Log() const { return ReadFile(mLog); }
+  bool WaitForLine(const std::string& line, int seconds) const {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+      if (HasLine(Log(), line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return HasLine(Log(), line);
+  }
+  void Signal(int signal) { kill(mPid, signal); }
+  bool WaitForExit(int seconds) {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+      if (waitpid(mPid, nullptr, WNOHANG) == mPid) return mEnded = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string mLog;
+  char mCwd[4096] = {};
+  pid_t mPid = 0;
+  bool mStarted = false;
+  bool mEnded = false;
+};
+
+// The game's network data with other port numbers, so that tests running
+// side by side do not hear each other.
+std::string DataWithPorts(const std::string& folder, int offset) {
+  std::string data = folder + "/Data";
+  std::filesystem::create_directories(data);
+  for (const char* file : {"NetController.xml", "NetAd.xml"}) {
+    std::string text = ReadFile(std::string(QV_GAME_DIR) + "/Data/" + file);
+    for (int port : {5551, 5552, 5553}) {
+      text = std::regex_replace(text, std::regex(">" + std::to_string(port) + "<"),
+                                ">" + std::to_string(port + offset) + "<");
+    }
+    std::ofstream(data + "/" + file) << text;
+  }
+  return std::filesystem::absolute(folder).string();
+}
+
+std::string RefusalCount(const std::string& log) {
+  std::smatch match;
+  std::string last = "none";
+  std::string rest = log;
+  std::regex pattern("Refused non-loopback sends: ([0-9]+)");
+  while (std::regex_search(rest, match, pattern)) {
+    last = match[1];
+    rest = match.suffix();
+  }
+  return last;
+}
+
+TEST(NetworkProcessTest, TwoMachinesFindEachOtherConnectAndNoticeALostClient) {
+  Machine server("server", "127.0.0.2", QV_GAME_DIR, {"server", "--messages", "3"});
+  ASSERT_TRUE(server.WaitForLine("Serving", 20));
+  Machine client("client", "127.0.0.3", QV_GAME_DIR, {"client", "--messages", "3"});
+  ASSERT_TRUE(client.Started());
+  EXPECT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
+  EXPECT_TRUE(server.WaitForLine("Hello: hello from 2", 20));
+  EXPECT_TRUE(server.WaitForLine("All 3 from 2 in order", 30));
+  EXPECT_TRUE(client.WaitForLine("All 3 from 1 in order", 30));
+  EXPECT_EQ(RefusalCount(client.Log()), "0");
+
+  client.Signal(SIGKILL);
+  EXPECT_TRUE(server.WaitForLine(" OK - TCP Lost ", 20));
+  EXPECT_TRUE(server.WaitForLine("RemovePlayer 2", 5));
+  server.Signal(SIGTERM);
+  EXPECT_TRUE(server.WaitForExit(20));
+  EXPECT_EQ(RefusalCount(server.Log()), "0");
+}
+
+TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
+  constexpr int kClients = 8;
+  std::string folder = DataWithPorts("eight_clients", 110);
+  Machine server("server", "127.0.0.2", folder, {"server", "--messages", "12", "--loss"});
+  ASSERT_TRUE(server.WaitForLine("Serving", 20));
+  std::vector<std::unique_ptr<Machine>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    std::string address = "127.0.0." + std::to_string(3 + i);
+    clients.push_back(std::make_unique<Machine>("client" + std::to_string(i), address, folder,
+                                                std::vector<std::string>{"client", "--messages", "12", "--loss"}));
+  }
+  for (auto& client : clients) EXPECT_TRUE(client->WaitForLine("All 12 from 1 in order", 150));
+  std::set<int> completed;
+  for (int id = 2; id < 2 + kClients; ++id) {
+    if (server.WaitForLine("All 12 from " + std::to_string(id) + " in order", 60)) completed.insert(id);
+  }
+  EXPECT_EQ(completed.size(), static_cast<size_t>(kClients));
+  EXPECT_EQ(server.Log().find("OUT OF ORDER"), std::string::npos);
+  for (auto& client : clients) {
+    EXPECT_EQ(client->Log().find("OUT OF ORDER"), std::string::npos);
+    EXPECT_EQ(RefusalCount(client->Log()), "0");
+  }
+}
+
+// The check behind every "0" above: in test mode a send outside 127.0.0.0/8
+// is refused and counted (to 10.0.0.1, to 255.255.255.255 with no broadcast
+// address given here, and a connect to 192.168.77.1).
+TEST(NetworkProcessTest, TestModeRefusesEverySendOutsideTheLoopbackRange) {
+  std::string output = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".out";
+  std::string command = "env -u ZAXEL_NET_BROADCAST ZAXEL_NET_BIND=127.0.0.2 " +
+                        std::string(NET_PEER_PATH) + " refusal > " + output;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(HasLine(ReadFile(output), "Refused non-loopback sends: 3"));
+}
+
+}  // namespace
