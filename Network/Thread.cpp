@@ -65,7 +65,7 @@ bool Thread::WaitForStop() {
   while (mControl->state.load() != 0) {
     stopwatch.Update();
     if (stopwatch.GetElapsed() >= mStopTimeout) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return mControl->state.load() == 0;
 }

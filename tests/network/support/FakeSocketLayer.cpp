@@ -6,8 +6,6 @@
 namespace test {
 namespace {
 
-constexpr auto kLongestWait = std::chrono::milliseconds(5);
-
 int Fail(int error) {
   winsock::WSASetLastError(error);
   return winsock::SOCKET_ERROR;
@@ -154,6 +152,11 @@ winsock::SOCKET FakeSocketLayer::Accept(winsock::SOCKET socket, winsock::SOCKADD
   return id;
 }
 
+void FakeSocketLayer::SetLongestWait(std::chrono::microseconds wait) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mLongestWait = wait;
+}
+
 std::vector<winsock::SOCKADDR_IN> FakeSocketLayer::ConnectTargets() {
   std::lock_guard<std::mutex> guard(mLock);
   return mConnectTargets;
@@ -193,10 +196,10 @@ int FakeSocketLayer::Select(winsock::FdSet* read, winsock::FdSet* write, winsock
   winsock::FdSet writeReady;
   if (!collect(&readReady, &writeReady)) return Fail(winsock::WSAENOTSOCK);
   if (readReady.fd_count + writeReady.fd_count == 0) {
-    auto wait = kLongestWait;
+    auto wait = mLongestWait;
     if (timeout) {
       auto asked = std::chrono::microseconds(timeout->tv_sec * 1000000L + timeout->tv_usec);
-      if (asked < wait) wait = std::chrono::duration_cast<std::chrono::milliseconds>(asked);
+      if (asked < wait) wait = asked;
     }
     mChanged.wait_for(lock, wait);
     readReady.Clear();

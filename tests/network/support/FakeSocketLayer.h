@@ -4,6 +4,7 @@
 // for its lifetime. select waits at most a few milliseconds at a time, so
 // that threads over it stop promptly.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   void SetReadsBlocked(bool blocked);
   // Whether connects succeed.
   void SetConnectResult(bool succeeds);
+  // The longest a select waits at a time (5 ms unless set).
+  void SetLongestWait(std::chrono::microseconds wait);
   // Where connects went, in order.
   std::vector<winsock::SOCKADDR_IN> ConnectTargets();
 
@@ -98,6 +101,7 @@ class FakeSocketLayer : public winsock::SocketLayer {
   uint16_t mNextEphemeral = 40000;
   bool mReadsBlocked = false;
   bool mConnectSucceeds = true;
+  std::chrono::microseconds mLongestWait{5000};
   std::vector<winsock::SOCKADDR_IN> mConnectTargets;
 };
 
