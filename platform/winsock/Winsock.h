@@ -142,7 +142,7 @@ int recvfrom(SOCKET socket, void* buffer, int length, int flags, SOCKADDR_IN* fr
 int closesocket(SOCKET socket);
 int getsockname(SOCKET socket, SOCKADDR_IN* address, int* length);
 
-constexpr int kConnectTimeoutMs = 1000;
+constexpr int kConnectTimeoutMs = 500;
 
 // ---- beyond Winsock ----
 
