@@ -1,9 +1,12 @@
 #include "Network/NamedMutexLock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-// How often a waiting socket thread looks at its stop flag.
-constexpr uint32_t kStopCheckMs = 5;
+// How long a waiting socket thread pauses between two tries.
+constexpr auto kRetryPause = std::chrono::microseconds(50);
 
 }  // namespace
 
@@ -19,7 +22,10 @@ NamedMutexLock::~NamedMutexLock() {
 StoppableLock::StoppableLock(const char* name, const std::atomic<bool>& stopRequested)
     : mMutex(win32::CreateMutexA(name)) {
   while (!stopRequested.load()) {
-    if (win32::WaitForSingleObject(mMutex, kStopCheckMs) != win32::WAIT_OBJECT_0) continue;
+    if (win32::WaitForSingleObject(mMutex, 0) != win32::WAIT_OBJECT_0) {
+      std::this_thread::sleep_for(kRetryPause);
+      continue;
+    }
     if (!stopRequested.load()) {
       mHeld = true;
       return;

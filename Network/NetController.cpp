@@ -76,9 +76,12 @@ void NetController::Init(uint32_t) {
     GetConsole() << "Network advert file not found: " + NetAd_XMLFile;
     return;
   }
+  // A loader of its own: this may run while the core's loader is reading the
+  // stream that made the controller.
+  CogStreamLoader loader;
   XMLReader reader;
   reader.Open(NetAd_XMLFile);
-  Cog* cog = core->GetStreamLoader().ReadElement(reader);
+  Cog* cog = loader.ReadElement(reader);
   reader.Close();
   if (dynamic_cast<NetAdvertise*>(cog)) mAdvertiser = CogHandle(cog);
 }

@@ -46,6 +46,7 @@ uint32_t WaitForSingleObject(HANDLE mutex, uint32_t milliseconds) {
     named->mutex.lock();
     return WAIT_OBJECT_0;
   }
+  if (milliseconds == 0) return named->mutex.try_lock() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
   return named->mutex.try_lock_for(std::chrono::milliseconds(milliseconds)) ? WAIT_OBJECT_0
                                                                            : WAIT_TIMEOUT;
 }
