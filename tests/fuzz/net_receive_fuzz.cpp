@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Network/HostSocket.h"
 #include "Network/NetAdvertise.h"
@@ -97,7 +100,9 @@ struct World {
   }
 
   void MakeController() {
-    const char* advertFile = "fuzz_net_advert.xml";
+    std::string advertFile = (std::filesystem::temp_directory_path() /
+                              ("fuzz_net_advert_" + std::to_string(getpid()) + ".xml"))
+                                 .string();
     std::ofstream(advertFile) << "<?xml version=\"1.0\"?><Stream><cog CogID=\"NetAdvertise\">"
                                  "<comp name=\"mAdThread\" CompID=\"70\" Version=\"0\">"
                                  "<int name=\"PortNumber\">5553</int><bool name=\"SendAtStart\">false</bool>"

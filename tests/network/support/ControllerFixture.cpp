@@ -1,5 +1,7 @@
 #include "network/support/ControllerFixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "zaxel/CoreEngine.h"
@@ -50,7 +52,7 @@ void GameRecorder::NetTestReset() {
 
 void ControllerTest::SetUp() {
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string advertFile = "NetAd_" + name + ".xml";
+  std::string advertFile = ::testing::TempDir() + "NetAd_" + name + "_" + std::to_string(getpid()) + ".xml";
   std::ofstream(advertFile) << "<?xml version=\"1.0\"?><Stream><cog CogID=\"NetAdvertise\">"
                                "<comp name=\"mAdThread\" CompID=\"70\" Version=\"0\">" +
                                    UDPSocketXML(kDiscoveryPort, "RecvCallback", false) +
