@@ -24,7 +24,8 @@ void DisableUDPConnReset(winsock::SOCKET socket) {
   if (winsock::WSAIoctl(socket, winsock::SIO_UDP_CONNRESET, &off, sizeof(off), nullptr, 0,
                         &returned) == winsock::SOCKET_ERROR) {
     int error = winsock::WSAGetLastError();
-    if (error != winsock::WSAEWOULDBLOCK) std::printf("WSAIoctl(SIO_UDP_CONNRESET) Error: %d\n", error);
+    if (error != winsock::WSAEWOULDBLOCK)
+      std::printf("WSAIoctl(SIO_UDP_CONNRESET) Error: %d\n", error);
   }
 }
 

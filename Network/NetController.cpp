@@ -185,7 +185,9 @@ void NetController::AcceptConnection(int32_t id) {
   SendConnectionInfo(id);
 }
 
-void NetController::RejectConnection(int32_t id) { mTCP.BindPending(false, static_cast<uint32_t>(id)); }
+void NetController::RejectConnection(int32_t id) {
+  mTCP.BindPending(false, static_cast<uint32_t>(id));
+}
 
 void NetController::SendConnectionInfo(int32_t id) {
   NetBuffer payload;

@@ -55,8 +55,8 @@ class NetController : public CogOf<NetController, PlainCog> {
   void SendConnectionInfo(int32_t id);
   void SendFunction(const std::string& channel, const std::string& function, const Param& block,
                     bool toServer);
-  void SendFunctionTo(const std::string& channel, const std::string& function,
-                      const Param& block, int32_t id);
+  void SendFunctionTo(const std::string& channel, const std::string& function, const Param& block,
+                      int32_t id);
   void RequestNetUpdate(uint32_t id);
   void SendNetUpdate(uint32_t id);
   void Reset();

@@ -96,7 +96,8 @@ void NetController::HandleConnectionInfo(NetMessage& message) {
   }
   mTCP.SetConnection(serverId, message.mSource);
   Param block(ownId, serverId);
-  if (CoreEngine* core = CoreEngine::Instance()) core->CallFunction("Game", "GotConnectionInfo", block);
+  if (CoreEngine* core = CoreEngine::Instance())
+    core->CallFunction("Game", "GotConnectionInfo", block);
 }
 
 // Answered by the server, and only for objects it knows.

@@ -10,9 +10,7 @@
 
 namespace {
 
-int32_t Next(int32_t number) {
-  return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
-}
+int32_t Next(int32_t number) { return static_cast<int32_t>(static_cast<uint32_t>(number) + 1u); }
 
 void RaiseNewestTime(PeerRecord& record, uint32_t time) {
   record.newestTime = std::max(record.newestTime, static_cast<int32_t>(time));
@@ -137,9 +135,9 @@ void NetworkZaxel::DeliverReliable(PeerRecord& record, NetMessage& message) {
 // Ascending numbers, one copy of each, and no further ahead than the window.
 void NetworkZaxel::HoldOutOfOrder(PeerRecord& record, const NetMessage& message) {
   if (static_cast<int64_t>(message.mSeq) - record.lastInOrder > kOutOfOrderWindow) return;
-  auto position = std::lower_bound(
-      record.outOfOrder.begin(), record.outOfOrder.end(), message.mSeq,
-      [](const NetMessage& held, int32_t seq) { return held.mSeq < seq; });
+  auto position =
+      std::lower_bound(record.outOfOrder.begin(), record.outOfOrder.end(), message.mSeq,
+                       [](const NetMessage& held, int32_t seq) { return held.mSeq < seq; });
   if (position != record.outOfOrder.end() && position->mSeq == message.mSeq) return;
   record.outOfOrder.insert(position, message);
 }

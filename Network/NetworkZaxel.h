@@ -33,10 +33,10 @@ class UDPSocketComp;
 
 // The reliability state of one remote machine.
 struct PeerRecord {
-  int32_t newestTime = -1;   // the largest mTime taken from this peer
-  int32_t lastInOrder = -1;  // last reliable number delivered in order; sent back as mAck
-  int32_t lastSent = -1;     // number of the last reliable message sent to the peer
-  int32_t peerAck = -1;      // the highest mAck taken from the peer
+  int32_t newestTime = -1;             // the largest mTime taken from this peer
+  int32_t lastInOrder = -1;            // last reliable number delivered in order; sent back as mAck
+  int32_t lastSent = -1;               // number of the last reliable message sent to the peer
+  int32_t peerAck = -1;                // the highest mAck taken from the peer
   std::deque<NetMessage> unconfirmed;  // sent, not yet acknowledged, ascending mSeq
   std::vector<NetMessage> outOfOrder;  // arrived ahead of a gap, ascending mSeq
 };

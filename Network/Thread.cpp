@@ -7,8 +7,7 @@
 
 namespace {
 
-void ThreadEntry(std::shared_ptr<ThreadControl> control,
-                 std::function<void(ThreadControl&)> body) {
+void ThreadEntry(std::shared_ptr<ThreadControl> control, std::function<void(ThreadControl&)> body) {
   control->state = 2;
   body(*control);
   control->running = false;

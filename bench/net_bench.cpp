@@ -96,9 +96,11 @@ struct Endpoint {
     XMLReader reader;
     reader.OpenBuffer(
         "<?xml version=\"1.0\"?><Stream><comp name=\"mUDP\" CompID=\"70\" Version=\"0\">"
-        "<int name=\"PortNumber\">" + std::to_string(kReliablePort) +
+        "<int name=\"PortNumber\">" +
+            std::to_string(kReliablePort) +
             "</int><bool name=\"SendAtStart\">false</bool><bool name=\"RecvAtStart\">true</bool>"
-            "<bool name=\"ConnectedSocket\">true</bool><string name=\"ReceiveCallback\">Received</string>"
+            "<bool name=\"ConnectedSocket\">true</bool><string "
+            "name=\"ReceiveCallback\">Received</string>"
             "</comp></Stream>",
         "bench socket");
     reader.Read("mUDP", cog->mUDP);
@@ -225,7 +227,9 @@ uint32_t ReceiveRawRound(uint32_t messages) {
   SocketAddress sender = MakeSocketAddress(kSenderAddress, kRawPort);
   uint8_t datagram[NetMessage::kMaxMessageSize];
   uint32_t received = 0;
-  auto report = [&] { winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender)); };
+  auto report = [&] {
+    winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender));
+  };
   auto start = Clock::now();
   while (received < messages && Clock::now() - start < kRoundLimit) {
     if (!WaitReadable(socket, 10000)) {
@@ -249,7 +253,8 @@ void RunReceiver(const Options& options, int reportPipe) {
   Endpoint receiver;
   receiver.cog->mUDP.AddPeer(kSenderId, MakeSocketAddress(kSenderAddress, kReliablePort));
   for (int run = 0; run < options.runs; ++run) {
-    RoundResult result = ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
+    RoundResult result =
+        ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
     uint32_t raw = ReceiveRawRound(options.messages);
     uint32_t report[3] = {result.delivered, result.outOfOrder, raw};
     if (write(reportPipe, report, sizeof(report)) != sizeof(report)) std::exit(1);
@@ -303,7 +308,8 @@ int main(int argc, char** argv) {
     sender.cog->mUDP.AddPeer(kReceiverId, MakeSocketAddress(kReceiverAddress, kReliablePort));
     win32::Sleep(200);  // the receiver's sockets come up
     for (int run = 0; run < options.runs; ++run) {
-      double reliableSeconds = SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
+      double reliableSeconds =
+          SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
       win32::Sleep(50);
       double rawSeconds = SendRawRound(options.messages);
       uint32_t report[3] = {};
@@ -319,7 +325,9 @@ int main(int argc, char** argv) {
   waitpid(child, nullptr, 0);
   double reliable = Median(reliableRates);
   double raw = Median(rawRates);
-  std::printf("reliable_msgs_per_s=%.0f raw_msgs_per_s=%.0f reliable_over_raw=%.3f lost=%u out_of_order=%u\n",
-              reliable, raw, raw > 0.0 ? reliable / raw : 0.0, lost, outOfOrder);
+  std::printf(
+      "reliable_msgs_per_s=%.0f raw_msgs_per_s=%.0f reliable_over_raw=%.3f lost=%u "
+      "out_of_order=%u\n",
+      reliable, raw, raw > 0.0 ? reliable / raw : 0.0, lost, outOfOrder);
   return 0;
 }

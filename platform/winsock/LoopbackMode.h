@@ -8,8 +8,8 @@
 namespace winsock {
 
 struct LoopbackMode {
-  bool on = false;               // ZAXEL_NET_BIND is set to an IPv4 address
-  uint32_t bindAddress = 0;      // network byte order
+  bool on = false;           // ZAXEL_NET_BIND is set to an IPv4 address
+  uint32_t bindAddress = 0;  // network byte order
   bool redirectsBroadcast = false;
   uint32_t broadcastAddress = 0;  // network byte order
 };

@@ -8,6 +8,8 @@
 // little-endian)] [datagram]. After each input the module's tables must be
 // back within their bounds.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Network/HostSocket.h"
 #include "Network/NetAdvertise.h"
@@ -65,7 +65,8 @@ class FuzzReceiver : public CogOf<FuzzReceiver, PlainCog> {
     type.AddFunction("FuzzReset", &FuzzReceiver::ResetNetwork);
   }
   void Init(uint32_t) override {
-    for (const char* channel : {"Game", "Input", "Console"}) CoreEngine::Instance()->Subscribe(channel, this);
+    for (const char* channel : {"Game", "Input", "Console"})
+      CoreEngine::Instance()->Subscribe(channel, this);
   }
   void None() {}
   void Int(int32_t) {}
@@ -86,7 +87,8 @@ struct World {
     NetworkZaxel& network = *NetworkZaxel::Instance();
     network.SetClock(&FuzzClock);
     NetFunctionList& list = network.GetNetFunctions();
-    for (const char* function : {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint", "FuzzRecord", "FuzzReset"}) {
+    for (const char* function :
+         {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint", "FuzzRecord", "FuzzReset"}) {
       list.Allow("Game", function, NetDirection::kBoth);
     }
     list.Allow("Console", "quit", NetDirection::kBoth);
@@ -103,22 +105,26 @@ struct World {
     std::string advertFile = (std::filesystem::temp_directory_path() /
                               ("fuzz_net_advert_" + std::to_string(getpid()) + ".xml"))
                                  .string();
-    std::ofstream(advertFile) << "<?xml version=\"1.0\"?><Stream><cog CogID=\"NetAdvertise\">"
-                                 "<comp name=\"mAdThread\" CompID=\"70\" Version=\"0\">"
-                                 "<int name=\"PortNumber\">5553</int><bool name=\"SendAtStart\">false</bool>"
-                                 "<bool name=\"RecvAtStart\">false</bool><bool name=\"ConnectedSocket\">true</bool>"
-                                 "<string name=\"ReceiveCallback\">RecvCallback</string></comp></cog></Stream>";
+    std::ofstream(advertFile)
+        << "<?xml version=\"1.0\"?><Stream><cog CogID=\"NetAdvertise\">"
+           "<comp name=\"mAdThread\" CompID=\"70\" Version=\"0\">"
+           "<int name=\"PortNumber\">5553</int><bool name=\"SendAtStart\">false</bool>"
+           "<bool name=\"RecvAtStart\">false</bool><bool name=\"ConnectedSocket\">true</bool>"
+           "<string name=\"ReceiveCallback\">RecvCallback</string></comp></cog></Stream>";
     controller = static_cast<NetController*>(core.GetCogControl().CreateCog("NetController"));
     XMLReader reader;
-    reader.OpenBuffer(std::string("<?xml version=\"1.0\"?><Stream><string name=\"NetAd_XMLFile\">") +
-                          advertFile +
-                          "</string><comp name=\"mUDP\" CompID=\"70\" Version=\"0\"><int name=\"PortNumber\">5551</int>"
-                          "<bool name=\"SendAtStart\">false</bool><bool name=\"RecvAtStart\">false</bool>"
-                          "<bool name=\"ConnectedSocket\">true</bool><string name=\"ReceiveCallback\">RecvCallback</string></comp>"
-                          "<comp name=\"mTCP\" CompID=\"71\" Version=\"0\"><int name=\"PortNumber\">5552</int>"
-                          "<string name=\"ReceiveCallback\"></string><string name=\"AcceptingCallback\">AcceptCallback</string>"
-                          "<string name=\"ConnectingCallback\"></string></comp></Stream>",
-                      "fuzz controller");
+    reader.OpenBuffer(
+        std::string("<?xml version=\"1.0\"?><Stream><string name=\"NetAd_XMLFile\">") + advertFile +
+            "</string><comp name=\"mUDP\" CompID=\"70\" Version=\"0\"><int "
+            "name=\"PortNumber\">5551</int>"
+            "<bool name=\"SendAtStart\">false</bool><bool name=\"RecvAtStart\">false</bool>"
+            "<bool name=\"ConnectedSocket\">true</bool><string "
+            "name=\"ReceiveCallback\">RecvCallback</string></comp>"
+            "<comp name=\"mTCP\" CompID=\"71\" Version=\"0\"><int name=\"PortNumber\">5552</int>"
+            "<string name=\"ReceiveCallback\"></string><string "
+            "name=\"AcceptingCallback\">AcceptCallback</string>"
+            "<string name=\"ConnectingCallback\"></string></comp></Stream>",
+        "fuzz controller");
     controller->ReadXML(reader);
     controller->Setup(0);
     controller->SetFrameCounter(&FuzzClock);
@@ -153,12 +159,15 @@ struct World {
 
   void CheckBounds() {
     NetworkZaxel& network = *NetworkZaxel::Instance();
-    bool within = network.QueuedMessageCount() == 0 && network.PeerCount() <= 3 &&
-                  network.RoundTripCount() <= 3 &&
-                  controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
+    bool within =
+        network.QueuedMessageCount() == 0 && network.PeerCount() <= 3 &&
+        network.RoundTripCount() <= 3 &&
+        controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
     for (const char* sender : kSenders) {
       const PeerRecord* record = network.FindPeer(AddressKey(MakeSocketAddress(sender, 0)));
-      if (record && record->outOfOrder.size() > static_cast<size_t>(NetworkZaxel::kOutOfOrderWindow)) within = false;
+      if (record &&
+          record->outOfOrder.size() > static_cast<size_t>(NetworkZaxel::kOutOfOrderWindow))
+        within = false;
     }
     if (!within) std::abort();
   }
@@ -202,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (length > size - position) length = size - position;
     HostSocket& feeder = *world.feeders[port % world.feeders.size()];
     SocketAddress from = MakeSocketAddress(kSenders[sender % 4], 40000 + (sender >> 2));
-    world.sockets.Inject(feeder.GetSocket(), std::string(reinterpret_cast<const char*>(data + position), length), from);
+    world.sockets.Inject(feeder.GetSocket(),
+                         std::string(reinterpret_cast<const char*>(data + position), length), from);
     feeder.ReceiveOnce();
     position += length;
     if ((sender & 0x80) != 0) {

@@ -17,7 +17,8 @@ TEST(ConsoleFromThreadsTest, LinesFromASocketThreadReachTheConsole) {
   ASSERT_TRUE(socket.StartUDPReceive());
   NetMessage message = test::MakeMessage(50, false, -1, 1);
   for (int i = 0; i < 200; ++i) {
-    net.sockets.Inject(socket.GetSocket(), test::WireBytes(message), test::Address("10.0.0.2", 41000));
+    net.sockets.Inject(socket.GetSocket(), test::WireBytes(message),
+                       test::Address("10.0.0.2", 41000));
   }
   Console& console = net.GetConsole();
   for (int i = 0; i < 2000 && net.sockets.PendingCount(socket.GetSocket()) > 0; ++i) {

@@ -40,16 +40,27 @@ TEST_F(NetMessagesTest, TheServerRunsOnlyAllowedWellFormedCallsFromPeers) {
   EXPECT_FALSE(net.Network().GetNetFunctions().Allow("Console", "quit", NetDirection::kBoth));
   ServeWithPeers({"10.0.0.2"});
   const CallCase cases[] = {
-      {"allowed pair", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)), "10.0.0.2", {"NetSelect 4 9"}},
-      {"bool and text", FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "hello")), "10.0.0.2",
+      {"allowed pair",
+       FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)),
+       "10.0.0.2",
+       {"NetSelect 4 9"}},
+      {"bool and text",
+       FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "hello")),
+       "10.0.0.2",
        {"NetTestText 1 hello"}},
       {"wrong block", FunctionPayload("Game", "NetTestText", 1, Ints(1, 2)), "10.0.0.2", {}},
       {"not on the list", FunctionPayload("Game", "RemovePlayer", 1, U32Bytes(2)), "10.0.0.2", {}},
       {"console", FunctionPayload("Console", "quit", 1, std::string(20, '\0')), "10.0.0.2", {}},
       {"wrong way", FunctionPayload("Game", "GotConnectionInfo", 2, Ints(1, 1)), "10.0.0.2", {}},
       {"not a peer", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)), "10.0.0.9", {}},
-      {"block too large", FunctionPayload("Input", "NetSelect", 2, std::string(300, 'x')), "10.0.0.2", {}},
-      {"data cut short", FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)).substr(0, 30), "10.0.0.2", {}},
+      {"block too large",
+       FunctionPayload("Input", "NetSelect", 2, std::string(300, 'x')),
+       "10.0.0.2",
+       {}},
+      {"data cut short",
+       FunctionPayload("Input", "NetSelect", 2, Ints(4, 9)).substr(0, 30),
+       "10.0.0.2",
+       {}},
       {"unended name", std::string("Input\0NetSelect", 15), "10.0.0.2", {}},
   };
   for (const CallCase& entry : cases) {
@@ -59,7 +70,8 @@ TEST_F(NetMessagesTest, TheServerRunsOnlyAllowedWellFormedCallsFromPeers) {
     EXPECT_EQ(recorder->calls, entry.calls) << entry.label;
   }
   EXPECT_TRUE(net.ConsoleHas("Network call refused: Console quit"));
-  EXPECT_TRUE(net.ConsoleHas("Network call dropped: parameter block does not match (1 values, 8 bytes)"));
+  EXPECT_TRUE(
+      net.ConsoleHas("Network call dropped: parameter block does not match (1 values, 8 bytes)"));
 }
 
 TEST_F(NetMessagesTest, AClientRunsCallsFromItsServerOnly) {
@@ -83,9 +95,11 @@ TEST_F(NetMessagesTest, CallsThatCameWithTheConnectionInformationAreTakenOnce) {
   controller->StartSearch(NetController::kDefaultSearchTimeout);
   ArriveAdvert("10.0.0.2", test::kGamePort, test::kPresencePort);
   Step(16);
-  NetMessage info = test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1));
-  NetMessage call = test::MakeMessage(kNetFunctionCall, true, 1, 1, -1,
-                                      FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "once")));
+  NetMessage info =
+      test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1));
+  NetMessage call =
+      test::MakeMessage(kNetFunctionCall, true, 1, 1, -1,
+                        FunctionPayload("Game", "NetTestText", 2, TextBlock(true, "once")));
   for (int pass = 0; pass < 3; ++pass) {
     Arrive(info, "10.0.0.2");
     Arrive(call, "10.0.0.2");
@@ -128,15 +142,17 @@ TEST_F(NetMessagesTest, ConnectionInformationComesOnceFromTheConnectedServer) {
   ArriveAdvert("10.0.0.2", test::kGamePort, test::kPresencePort);
   Step(16);
   auto info = [&](uint32_t own, const char* from) {
-    Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(own) + U32Bytes(1)), from);
+    Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(own) + U32Bytes(1)),
+           from);
     Step(16);
   };
   info(5, "10.0.0.9");
   EXPECT_FALSE(controller->IsConnected());
   info(3, "10.0.0.2");
   info(4, "10.0.0.2");
-  EXPECT_EQ(std::count_if(recorder->calls.begin(), recorder->calls.end(),
-                          [](const std::string& call) { return call.rfind("GotConnectionInfo", 0) == 0; }),
+  EXPECT_EQ(std::count_if(
+                recorder->calls.begin(), recorder->calls.end(),
+                [](const std::string& call) { return call.rfind("GotConnectionInfo", 0) == 0; }),
             1);
   EXPECT_TRUE(Called("GotConnectionInfo 3 1"));
   EXPECT_EQ(controller->GetOwnID(), 3);
@@ -146,7 +162,8 @@ TEST_F(NetMessagesTest, ConnectionInformationComesOnceFromTheConnectedServer) {
 
 TEST_F(NetMessagesTest, AServerIgnoresConnectionInformation) {
   ServeWithPeers({"10.0.0.2"});
-  Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1)), "10.0.0.2");
+  Arrive(test::MakeMessage(kNetConnectionInfo, true, 0, 1, -1, U32Bytes(3) + U32Bytes(1)),
+         "10.0.0.2");
   Step(16);
   EXPECT_EQ(controller->GetOwnID(), 1);
   EXPECT_TRUE(recorder->calls.empty());
@@ -174,8 +191,9 @@ TEST_F(ObjectUpdateTest, ARequestFromAPeerIsAnsweredToEveryClient) {
   Step(16);
   std::vector<NetMessage> updates = SentWithId(kNetObjectUpdate);
   ASSERT_EQ(updates.size(), 2u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(updates[0].mPayload.Data()), updates[0].mSize),
-            U32Bytes(unit->GetID()) + U32Bytes(0xCAFE));
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(updates[0].mPayload.Data()), updates[0].mSize),
+      U32Bytes(unit->GetID()) + U32Bytes(0xCAFE));
 
   ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID()), "10.0.0.9");
   ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID() + 100), "10.0.0.2");

@@ -129,7 +129,8 @@ TEST_F(NetControllerTest, AnAcceptedClientIsPingedAndToldItsId) {
 TEST_F(NetControllerTest, PeersArePingedAfterTrafficAndAfterEachResendPass) {
   ServeWithPeers({"10.0.0.2", "10.0.0.3"});
   recorder->acceptAs = 4;
-  net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true), Address("10.0.0.4", 45000));
+  net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true),
+                               Address("10.0.0.4", 45000));
   ASSERT_TRUE(net.UpdateUntil([&] { return controller->IsConnected(); }));
   Step(16);
   Sent();
@@ -147,7 +148,8 @@ TEST_F(NetControllerTest, PeersArePingedAfterTrafficAndAfterEachResendPass) {
 TEST_F(NetControllerTest, LosingAPlayersConnectionRemovesThePlayer) {
   recorder->acceptAs = 3;
   controller->StartServer(1);
-  net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true), Address("10.0.0.3", 45000));
+  net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true),
+                               Address("10.0.0.3", 45000));
   ASSERT_TRUE(net.UpdateUntil([&] { return controller->IsConnected(); }));
   std::vector<winsock::SOCKET> open = net.sockets.OpenConnections();
   ASSERT_EQ(open.size(), 1u);

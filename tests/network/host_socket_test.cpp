@@ -79,12 +79,9 @@ TEST_F(HostSocketTest, MalformedDatagramsAreDroppedAndTheLoopGoesOn) {
     uint32_t payload;
   };
   const Case cases[] = {
-      {std::string(), false, 0},
-      {std::string(10, 'x'), false, 0},
-      {Datagram(491, 0, 1), false, 0},
-      {Datagram(10, 4, 2), false, 0},
-      {std::string(600, 'x'), false, 0},
-      {Datagram(490, 490, 3), true, 490},
+      {std::string(), false, 0},         {std::string(10, 'x'), false, 0},
+      {Datagram(491, 0, 1), false, 0},   {Datagram(10, 4, 2), false, 0},
+      {std::string(600, 'x'), false, 0}, {Datagram(490, 490, 3), true, 490},
       {Datagram(4, 10, 4), true, 4},  // trailing bytes are read with it
       {Datagram(0, 0, 5), true, 0},
   };

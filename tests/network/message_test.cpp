@@ -18,17 +18,15 @@ TEST(NetMessageTest, ResetMessageSerialisesToTheTwentyTwoHeaderBytes) {
   message.mId = 99;
   message.AppendBytes("xy", 2);
   message.Reset();
-  EXPECT_EQ(test::WireBytes(message),
-            Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                   0xFF, 0, 0, 0, 0}));
+  EXPECT_EQ(test::WireBytes(message), Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0, 0, 0, 0, 0, 0,
+                                             0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
 }
 
 TEST(NetMessageTest, FieldsLieLittleEndianInHeaderOrder) {
   NetMessage message = test::MakeMessage(kNetPing, true, 0x01020304, 0xA0B0C0D0u, 7, "Z");
   message.mSystem = 1;
-  EXPECT_EQ(test::WireBytes(message),
-            Bytes({7, 0, 0, 0, 1, 1, 0xF6, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 4, 3, 2, 1, 0xD0, 0xC0,
-                   0xB0, 0xA0, 'Z'}));
+  EXPECT_EQ(test::WireBytes(message), Bytes({7, 0, 0, 0, 1, 1, 0xF6, 0xFF, 0xFF, 0xFF, 1,  0,
+                                             0, 0, 4, 3, 2, 1, 0xD0, 0xC0, 0xB0, 0xA0, 'Z'}));
   message.mId = kNetPingAnswer;
   EXPECT_EQ(test::WireBytes(message).substr(6, 4), Bytes({0xF5, 0xFF, 0xFF, 0xFF}));
   EXPECT_LT(test::ParseWire(test::WireBytes(message)).mId, 0);
@@ -65,7 +63,8 @@ TEST(NetMessageTest, ParseFailsOnAnyHeaderShorterThanTwentyTwoBytes) {
 }
 
 TEST(NetMessageTest, CopiesReadFromTheStart) {
-  NetMessage message = test::MakeMessage(50, false, -1, 0, -1, test::U32Bytes(5) + test::U32Bytes(6));
+  NetMessage message =
+      test::MakeMessage(50, false, -1, 0, -1, test::U32Bytes(5) + test::U32Bytes(6));
   uint32_t first = 0;
   ASSERT_TRUE(message.mPayload.ReadU32(first));
   NetMessage copy = message;

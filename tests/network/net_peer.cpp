@@ -11,17 +11,18 @@
 //
 // SIGTERM ends it cleanly.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
-#include "zaxel/CoreEngine.h"
 #include "platform/win32/Win32.h"
+#include "zaxel/CoreEngine.h"
 #include "zaxel/ZaxelMath.h"
 
 namespace {
@@ -199,7 +200,8 @@ bool ReadOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv)) {
-    std::fprintf(stderr, "usage: net_peer server|client|refusal [--messages N] [--loss] [--stream FILE]\n");
+    std::fprintf(stderr,
+                 "usage: net_peer server|client|refusal [--messages N] [--loss] [--stream FILE]\n");
     return 2;
   }
   if (gOptions.refusal) {

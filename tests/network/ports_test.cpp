@@ -14,7 +14,8 @@ using test::U32Bytes;
 
 TEST(PortTableTest, APortNumberIsClaimedOnce) {
   test::NetHost net;
-  test::NetTestCog* cog = net.MakeCog(test::UDPSocketXML(5541, "", false), test::TCPSocketXML(5542, "", ""));
+  test::NetTestCog* cog =
+      net.MakeCog(test::UDPSocketXML(5541, "", false), test::TCPSocketXML(5542, "", ""));
   NetworkZaxel& network = net.Network();
   struct Claim {
     bool udp;
@@ -22,7 +23,7 @@ TEST(PortTableTest, APortNumberIsClaimedOnce) {
     bool claimed;
   };
   const Claim claims[] = {
-      {true, 5551, true},  {true, 5551, false}, {false, 5552, true}, {true, 5552, false},
+      {true, 5551, true},   {true, 5551, false}, {false, 5552, true}, {true, 5552, false},
       {false, 5552, false}, {true, 5553, true},  {false, 5553, true}, {true, 0, false},
       {true, 65536, false}, {false, -1, false},
   };
@@ -42,7 +43,8 @@ TEST(PortTableTest, APortNumberIsClaimedOnce) {
 class DeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cog = net.MakeCog(test::UDPSocketXML(5551, "Received", false), test::TCPSocketXML(5552, "", ""));
+    cog =
+        net.MakeCog(test::UDPSocketXML(5551, "Received", false), test::TCPSocketXML(5552, "", ""));
   }
   void Arrive(uint32_t time, uint32_t number, const SocketAddress& from) {
     NetMessage message = Arriving(MakeMessage(50, false, -1, time, -1, U32Bytes(number)), from);
@@ -104,7 +106,8 @@ TEST_F(DeliveryTest, AnOwnerMayReleaseItsPortInsideItsCallback) {
   test::NetTestCog* second =
       net.MakeCog(test::UDPSocketXML(5571, "Received", false), test::TCPSocketXML(5572, "", ""));
   Arrive(1, 1, stranger);
-  NetMessage other = Arriving(MakeMessage(50, false, -1, 1, -1, U32Bytes(2)), Address("10.0.0.4", 5571));
+  NetMessage other =
+      Arriving(MakeMessage(50, false, -1, 1, -1, U32Bytes(2)), Address("10.0.0.4", 5571));
   net.Network().AddRecvMessage(other, false);
   net.Network().Update();
   EXPECT_TRUE(net.Network().HasUDPPort(5561));

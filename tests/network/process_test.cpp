@@ -3,13 +3,13 @@
 // up, with discovery broadcast to 127.255.255.255. The tests read the
 // machines' console logs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,13 +160,15 @@ TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
   std::vector<std::unique_ptr<Machine>> clients;
   for (int i = 0; i < kClients; ++i) {
     std::string address = "127.0.0." + std::to_string(3 + i);
-    clients.push_back(std::make_unique<Machine>("client" + std::to_string(i), address, folder,
-                                                std::vector<std::string>{"client", "--messages", "12", "--loss"}));
+    clients.push_back(std::make_unique<Machine>(
+        "client" + std::to_string(i), address, folder,
+        std::vector<std::string>{"client", "--messages", "12", "--loss"}));
   }
   for (auto& client : clients) EXPECT_TRUE(client->WaitForLine("All 12 from 1 in order", 150));
   std::set<int> completed;
   for (int id = 2; id < 2 + kClients; ++id) {
-    if (server.WaitForLine("All 12 from " + std::to_string(id) + " in order", 60)) completed.insert(id);
+    if (server.WaitForLine("All 12 from " + std::to_string(id) + " in order", 60))
+      completed.insert(id);
   }
   EXPECT_EQ(completed.size(), static_cast<size_t>(kClients));
   EXPECT_EQ(server.Log().find("OUT OF ORDER"), std::string::npos);
@@ -180,7 +182,8 @@ TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
 // is refused and counted (to 10.0.0.1, to 255.255.255.255 with no broadcast
 // address given here, and a connect to 192.168.77.1).
 TEST(NetworkProcessTest, TestModeRefusesEverySendOutsideTheLoopbackRange) {
-  std::string output = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".out";
+  std::string output =
+      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".out";
   std::string command = "env -u ZAXEL_NET_BROADCAST ZAXEL_NET_BIND=127.0.0.2 " +
                         std::string(NET_PEER_PATH) + " refusal > " + output;
   ASSERT_EQ(std::system(command.c_str()), 0);

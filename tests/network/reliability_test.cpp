@@ -18,7 +18,8 @@ constexpr uint32_t kPeerId = 2;
 class ReliabilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cog = net.MakeCog(test::UDPSocketXML(kPort, "Received", false), test::TCPSocketXML(5552, "", ""));
+    cog =
+        net.MakeCog(test::UDPSocketXML(kPort, "Received", false), test::TCPSocketXML(5552, "", ""));
     cog->mUDP.AddPeer(kPeerId, peer);
   }
 
@@ -41,7 +42,8 @@ class ReliabilityTest : public ::testing::Test {
 
   std::vector<NetMessage> SentMessages() {
     std::vector<NetMessage> messages;
-    for (const auto& datagram : net.sockets.TakeSent()) messages.push_back(test::ParseWire(datagram.bytes));
+    for (const auto& datagram : net.sockets.TakeSent())
+      messages.push_back(test::ParseWire(datagram.bytes));
     return messages;
   }
 
@@ -103,7 +105,8 @@ TEST_F(ReliabilityTest, AResentMessageIsNotOvertakenByTheOnesItReleases) {
   Arrive(2, 20);
   Arrive(3, 30);
   Arrive(1, 1500);
-  NetMessage other = Arriving(MakeMessage(50, false, -1, 25, -1, U32Bytes(99)), Address("10.0.0.9", kPort));
+  NetMessage other =
+      Arriving(MakeMessage(50, false, -1, 25, -1, U32Bytes(99)), Address("10.0.0.9", kPort));
   net.Network().AddRecvMessage(other, false);
   std::vector<uint32_t> delivered = Delivered();
   std::vector<uint32_t> fromPeer;

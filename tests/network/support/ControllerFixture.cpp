@@ -25,7 +25,8 @@ void GameRecorder::Register(CogClass& type) {
 }
 
 void GameRecorder::Init(uint32_t) {
-  for (const char* channel : {"Game", "Input", "Console"}) CoreEngine::Instance()->Subscribe(channel, this);
+  for (const char* channel : {"Game", "Input", "Console"})
+    CoreEngine::Instance()->Subscribe(channel, this);
 }
 
 void GameRecorder::NewConnection() {
@@ -52,7 +53,8 @@ void GameRecorder::NetTestReset() {
 
 void ControllerTest::SetUp() {
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::string advertFile = ::testing::TempDir() + "NetAd_" + name + "_" + std::to_string(getpid()) + ".xml";
+  std::string advertFile =
+      ::testing::TempDir() + "NetAd_" + name + "_" + std::to_string(getpid()) + ".xml";
   std::ofstream(advertFile) << "<?xml version=\"1.0\"?><Stream><cog CogID=\"NetAdvertise\">"
                                "<comp name=\"mAdThread\" CompID=\"70\" Version=\"0\">" +
                                    UDPSocketXML(kDiscoveryPort, "RecvCallback", false) +
@@ -95,7 +97,8 @@ void ControllerTest::ArriveAdvert(const char* from, uint32_t udpPort, uint32_t t
 
 std::vector<std::pair<NetMessage, SocketAddress>> ControllerTest::Sent() {
   std::vector<std::pair<NetMessage, SocketAddress>> sent;
-  for (const auto& datagram : net.sockets.TakeSent()) sent.emplace_back(ParseWire(datagram.bytes), datagram.to);
+  for (const auto& datagram : net.sockets.TakeSent())
+    sent.emplace_back(ParseWire(datagram.bytes), datagram.to);
   return sent;
 }
 

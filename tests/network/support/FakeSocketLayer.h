@@ -56,7 +56,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
 
   // ---- the layer ----
   winsock::SOCKET Socket(int family, int type, int protocol) override;
-  int SetSockOpt(winsock::SOCKET socket, int level, int name, const void* value, int length) override;
+  int SetSockOpt(winsock::SOCKET socket, int level, int name, const void* value,
+                 int length) override;
   int Bind(winsock::SOCKET socket, const winsock::SOCKADDR_IN& address) override;
   int Listen(winsock::SOCKET socket, int backlog) override;
   winsock::SOCKET Accept(winsock::SOCKET socket, winsock::SOCKADDR_IN* address) override;
