@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Network/NamedMutexLock.h"
 #include "Network/NetworkZaxel.h"
 #include "Network/UDPSocketComp.h"
 #include "platform/win32/Win32.h"
@@ -129,6 +130,7 @@ double SendReliableRound(Endpoint& sender, uint32_t round, uint32_t messages) {
   SocketAddress receiver = MakeSocketAddress(kReceiverAddress, kReliablePort);
   NetworkZaxel& network = sender.Network();
   auto inFlight = [&] {
+    NamedMutexLock lock(kRecvMutexName);  // the receiving thread updates the record
     const PeerRecord* record = network.FindPeer(AddressKey(receiver));
     return record->lastSent - record->peerAck;
   };
