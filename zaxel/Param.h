@@ -90,6 +90,10 @@ void UnpackOne(const uint8_t*& position, T& out) {
   if constexpr (std::is_same_v<T, std::string>) {
     out = ReadParamString(position);
     position += kParamStringSize;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    // Any byte reads as a valid bool (a block from the network may hold any).
+    out = *position != 0;
+    position += 1;
   } else if constexpr (kIsBytes<T>) {
     std::memcpy(&out, position, sizeof(T));
     position += sizeof(T);
