@@ -83,7 +83,8 @@ void WriteParamString(uint8_t*& position, const std::string& text) {
 
 std::string ReadParamString(const uint8_t* field) {
   const char* text = reinterpret_cast<const char*>(field);
-  return std::string(text, strnlen(text, kParamStringSize));
+  // The last byte is the terminator even when a field from the network has none.
+  return std::string(text, strnlen(text, kParamStringSize - 1));
 }
 
 Param::Param(Param&& other) noexcept

@@ -34,7 +34,7 @@ constexpr uint32_t kParamStringSize = 20;
 // Copies at most 19 characters and NUL-pads to exactly 20 bytes; the write
 // position ends 20 bytes further on.
 void WriteParamString(uint8_t*& position, const std::string& text);
-// Reads a 20-byte text field, never looking past it.
+// Reads a 20-byte text field, never looking past it: at most 19 characters.
 std::string ReadParamString(const uint8_t* field);
 
 namespace param_detail {
