@@ -25,6 +25,8 @@ function(qv_gtest name)
   qv_link_engine(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "unit;${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
+  # A list in the discovered tests' PROPERTIES loses all but its first item,
+  # so the labels go on the folder's tests instead.
+  set_property(DIRECTORY APPEND PROPERTY LABELS unit ${T_LABELS})
 endfunction()

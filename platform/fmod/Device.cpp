@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fmod/Loopback.h"
+#include "platform/fmod/Testing.h"
 #include "platform/fmod/Mixer.h"
 
 namespace fsound {
@@ -52,11 +52,12 @@ std::vector<std::string> EnumerateDevices() {
 const std::vector<std::string>& DriverNames() {
   static const std::vector<std::string> devices = EnumerateDevices();
   static const std::vector<std::string> loopback{kLoopbackDriver};
-  return GetMixer().loopback ? loopback : devices;
+  return GetMixer().device == Device::Loopback ? loopback : devices;
 }
 
 ALCdevice* OpenDevice(Mixer& mixer, int mixRate) {
-  if (mixer.loopback) {
+  if (mixer.device == Device::Missing) return nullptr;
+  if (mixer.device == Device::Loopback) {
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (device && !alcIsRenderFormatSupportedSOFT(device, mixRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
       alcCloseDevice(device);
@@ -72,22 +73,22 @@ ALCdevice* OpenDevice(Mixer& mixer, int mixRate) {
 ALCcontext* CreateContext(Mixer& mixer, int mixRate, int channels) {
   std::vector<ALCint> attributes{ALC_FREQUENCY, mixRate, ALC_MONO_SOURCES, channels,
                                  ALC_STEREO_SOURCES, channels};
-  if (mixer.loopback) {
+  if (mixer.device == Device::Loopback) {
     // Plain stereo panning with no limiter, so that levels can be measured.
     attributes.insert(attributes.end(),
                       {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                        ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
   }
   attributes.push_back(0);
-  return alcCreateContext(mixer.device, attributes.data());
+  return alcCreateContext(mixer.openDevice, attributes.data());
 }
 
 void CloseDevice(Mixer& mixer) {
   alcMakeContextCurrent(nullptr);
   if (mixer.context) alcDestroyContext(mixer.context);
-  if (mixer.device) alcCloseDevice(mixer.device);
+  if (mixer.openDevice) alcCloseDevice(mixer.openDevice);
   mixer.context = nullptr;
-  mixer.device = nullptr;
+  mixer.openDevice = nullptr;
 }
 
 bool CreateChannels(Mixer& mixer, int count) {
@@ -128,16 +129,10 @@ Mixer& GetMixer() {
 
 void SetError(int code) { GetMixer().lastError = code; }
 
-void UseLoopbackDevice(bool loopback) {
+void UseDevice(Device device) {
   Mixer& mixer = GetMixer();
   Lock lock(mixer.lock);
-  mixer.loopback = loopback;
-}
-
-bool IsLoopbackDevice() {
-  Mixer& mixer = GetMixer();
-  Lock lock(mixer.lock);
-  return mixer.loopback;
+  mixer.device = device;
 }
 
 void OverrideVersion(float version) {
@@ -153,12 +148,12 @@ std::vector<float> RenderLoopback(int frames) {
   std::vector<PendingCallback> ended;
   {
     Lock lock(mixer.lock);
-    if (!mixer.initialised || !mixer.loopback || frames <= 0) return output;
+    if (!mixer.initialised || mixer.device != Device::Loopback || frames <= 0) return output;
     output.resize(static_cast<size_t>(frames) * 2);
     for (int done = 0; done < frames;) {
       int block = std::min(kBlockFrames, frames - done);
       ServiceStreams(&ended);
-      alcRenderSamplesSOFT(mixer.device, output.data() + static_cast<size_t>(done) * 2, block);
+      alcRenderSamplesSOFT(mixer.openDevice, output.data() + static_cast<size_t>(done) * 2, block);
       done += block;
     }
     ServiceStreams(&ended);
@@ -258,8 +253,8 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags) {
       SetError(FMOD_ERR_INVALID_PARAM);
       return false;
     }
-    mixer.device = fsound::OpenDevice(mixer, mixRate);
-    if (mixer.device) mixer.context = fsound::CreateContext(mixer, mixRate, maxChannels);
+    mixer.openDevice = fsound::OpenDevice(mixer, mixRate);
+    if (mixer.openDevice) mixer.context = fsound::CreateContext(mixer, mixRate, maxChannels);
     if (!mixer.context || !alcMakeContextCurrent(mixer.context) ||
         !fsound::CreateChannels(mixer, maxChannels)) {
       fsound::DeleteChannels(mixer);

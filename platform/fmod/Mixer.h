@@ -20,6 +20,7 @@
 
 #include "platform/fmod/Decoder.h"
 #include "platform/fmod/Fmod.h"
+#include "platform/fmod/Testing.h"
 
 struct FSOUND_SAMPLE {
   ALuint buffer = 0;
@@ -81,8 +82,8 @@ struct PendingCallback {
 struct Mixer {
   std::recursive_mutex lock;
   bool initialised = false;
-  bool loopback = false;  // open the loopback device at the next init
-  ALCdevice* device = nullptr;
+  Device device = Device::SoundCard;  // what the next init opens
+  ALCdevice* openDevice = nullptr;
   ALCcontext* context = nullptr;
   int driver = 0;
   int lastError = FMOD_ERR_NONE;

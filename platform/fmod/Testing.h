@@ -7,10 +7,13 @@
 
 namespace fsound {
 
-// Makes every later FSOUND_Init open OpenAL's loopback device (one driver,
-// "Loopback") instead of a sound card. Call before FSOUND_Init.
-void UseLoopbackDevice(bool loopback);
-bool IsLoopbackDevice();
+enum class Device {
+  SoundCard,  // OpenAL's devices (the default)
+  Loopback,   // OpenAL's loopback device: one driver, "Loopback"
+  Missing,    // as on a machine without sound: FSOUND_Init fails
+};
+// The device every later FSOUND_Init opens. Call before FSOUND_Init.
+void UseDevice(Device device);
 
 // Renders the next frames of output (interleaved left, right), refilling
 // streams between blocks as the streaming thread would. Empty when the
