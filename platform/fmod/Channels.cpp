@@ -17,6 +17,9 @@ namespace {
 constexpr int kIndexBits = 12;
 constexpr int kIndexMask = (1 << kIndexBits) - 1;
 constexpr uint32_t kMaxGeneration = 0x7FFFFFFFu >> kIndexBits;
+// OpenAL takes a reference distance of 0 as "no attenuation"; in the
+// distance model a minimum of 0 leaves nothing audible away from the ear.
+constexpr float kSmallestReference = 1e-4f;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -153,7 +156,7 @@ void ConfigureSource3D(Channel& channel) {
   alSourcei(channel.source, AL_SOURCE_RELATIVE, AL_FALSE);
   alSource3f(channel.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSource3f(channel.source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-  alSourcef(channel.source, AL_REFERENCE_DISTANCE, channel.minDistance);
+  alSourcef(channel.source, AL_REFERENCE_DISTANCE, std::max(channel.minDistance, kSmallestReference));
   alSourcef(channel.source, AL_MAX_DISTANCE, channel.maxDistance);
   alSourcef(channel.source, AL_ROLLOFF_FACTOR, GetMixer().rolloff);
   alSourcei(channel.source, AL_DIRECT_CHANNELS_SOFT, AL_FALSE);
@@ -335,7 +338,7 @@ bool FSOUND_3D_SetMinMaxDistance(int channel, float minimum, float maximum) {
     target.minDistance = minimum;
     target.maxDistance = maximum;
     if (target.active && target.sample && target.sample->is3D) {
-      alSourcef(target.source, AL_REFERENCE_DISTANCE, minimum);
+      alSourcef(target.source, AL_REFERENCE_DISTANCE, std::max(minimum, fsound::kSmallestReference));
       alSourcef(target.source, AL_MAX_DISTANCE, maximum);
     }
   };
