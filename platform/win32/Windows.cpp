@@ -38,7 +38,6 @@ bool IsCloseOfMainWindow(const SDL_Event& event) {
 
 bool InitVideo() {
   if (gVideo) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   gVideo = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   return gVideo;
@@ -65,8 +64,11 @@ bool GetPrimaryMonitorRect(RECT* rect) {
 
 HWND CreateMainWindow(const char* title, int x, int y, int width, int height) {
   if (!gVideo) return nullptr;
-  HWND window = SDL_CreateWindow(title, x, y, width, height,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  HWND window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+  // A display without OpenGL still gets its window; the graphics module
+  // then reports that it cannot create its device.
+  if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
   if (window && !gMainWindow) gMainWindow = window;
   return window;
 }
