@@ -2,6 +2,7 @@
 
 #include "zaxel/BinaryStream.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/ZException.h"
 
 std::vector<std::string> gTestLog;
 
@@ -9,6 +10,7 @@ namespace {
 
 CogTypeRegistrar<TestCog> sTestCog("TestCog");
 CogTypeRegistrar<TestUnit> sTestUnit("TestUnit");
+CogTypeRegistrar<ThrowingCog> sThrowingCog("ThrowingCog");
 
 }  // namespace
 
@@ -58,6 +60,9 @@ void TestCog::Register(CogClass& type) {
 
 TestCog::~TestCog() {
   gTestLog.push_back("deleted " + std::to_string(mID));
+  if (CoreEngine* core = CoreEngine::Instance(); core && mPartner) {
+    core->GetCogControl().DestroyCog(core->GetCogControl().AccessCog(mPartner));
+  }
   if (CoreEngine* core = CoreEngine::Instance()) core->UnsubscribeAll(this);
 }
 
@@ -137,3 +142,5 @@ std::string TestCogXML(int value, const std::string& cogId) {
          "    <comp name=\"Part\" CompID=\"9001\" Version=\"0\"><int name=\"Count\">1</int>"
          "<string name=\"Label\">l</string></comp>\n  </cog>\n";
 }
+
+void ThrowingCog::Init(uint32_t) { throw ZException("Level data is broken", "LevelData"); }

@@ -58,6 +58,14 @@ class TestCog : public CogOf<TestCog, PlainCog> {
   int32_t mValue = 0;
   std::string mText = "none";
   TestComponent mPart;
+  uint32_t mPartner = 0;  // destroyed with this cog
+};
+
+// Its Init raises the engine exception, as a cog that cannot load its data.
+class ThrowingCog : public CogOf<ThrowingCog, PlainCog> {
+ public:
+  static void Register(CogClass&) {}
+  void Init(uint32_t value) override;
 };
 
 // A positional cog with a member component.

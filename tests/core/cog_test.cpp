@@ -48,6 +48,19 @@ TEST_F(Cogs, DestructionIsDeferredAndHandlesGoInvalid) {
   cogs().FlushDestroyed();
 }
 
+TEST_F(Cogs, FlushRepeatsForCogsQueuedByDestructors) {
+  auto* first = static_cast<TestCog*>(cogs().CreateAndSetup("TestCog"));
+  auto* second = static_cast<TestCog*>(cogs().CreateAndSetup("TestCog"));
+  cogs().CreateAndSetup("TestCog");
+  first->mPartner = second->GetID();
+  second->mPartner = first->GetID();  // already gone when second is deleted
+  cogs().DestroyCog(first);
+  cogs().FlushDestroyed();
+  EXPECT_EQ(cogs().CogCount(), 1u);
+  EXPECT_EQ(std::count(gTestLog.begin(), gTestLog.end(), "deleted 128"), 1);
+  EXPECT_EQ(std::count(gTestLog.begin(), gTestLog.end(), "deleted 129"), 1);
+}
+
 TEST_F(Cogs, DeletedCogsLeaveTheirChannels) {
   Cog* cog = cogs().CreateAndSetup("TestCog");
   host.core->Subscribe("Other", cog);
@@ -119,4 +132,15 @@ TEST(Templates, RemoveSwapsInTheLastElement) {
   std::vector<int*> twice{&a, &b, &a};
   RemoveAll(twice, &a);
   EXPECT_EQ(twice, (std::vector<int*>{&b}));
+}
+
+// Before the core and the shell exist (static initialisation), a duplicate
+// registration or an assertion still ends the process with code 1.
+TEST(CogsDeathTest, FailuresWithoutACoreExitWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static CogCreatorOf<TestCog> again;
+  EXPECT_EXIT(CogControl::RegisterCogType("TestCog", &again), ::testing::ExitedWithCode(1),
+              "Cog Type already registered");
+  EXPECT_EXIT(Assert("x == y", "Somewhere", 7, "broken"), ::testing::ExitedWithCode(1),
+              "Somewhere Line Number 7");
 }

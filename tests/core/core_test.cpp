@@ -98,6 +98,20 @@ TEST_F(Core, StartFailureIsReportedAsALoadingError) {
   EXPECT_EQ(CoreEngine::Instance(), nullptr);
 }
 
+TEST_F(Core, ExceptionWhileReadingTheGenesisStreamIsALoadingError) {
+  std::filesystem::create_directories("Config");
+  std::ofstream("Config/genesis.xml") << "<?xml version=\"1.0\"?><Stream><cog CogID=\"ThrowingCog\"></cog></Stream>";
+  test::HeadlessPlatform platform;
+  platform.framesLeft = 5;
+  ModuleFactories factories = LoggingModules();
+  test::ThrowingAsserts asserts;
+  RunEngine(&platform, &factories);
+  ASSERT_EQ(platform.warnings.size(), 1u);
+  EXPECT_EQ(platform.warnings[0], "Loading Error in LevelData: Level data is broken");
+  EXPECT_TRUE(Filter("update ").empty());
+  EXPECT_EQ(Filter("shutdown ").size(), 6u);  // the engine still shuts down cleanly
+}
+
 TEST_F(Core, RestartFromANamedFunctionRunsAfterTheUpdates) {
   test::EngineHost host(LoggingModules());
   host.Start();

@@ -140,3 +140,10 @@ TEST(Win32, NamedMutexesAreSharedAndRecursive) {
   win32::CloseHandle(a);
   win32::CloseHandle(b);
 }
+
+TEST(Win32, ModuleLoaderFailsCleanly) {
+  test::HeadlessPlatform platform;
+  EXPECT_EQ(platform.LoadDLLModule("no_such_module.so", 0), nullptr);
+  EXPECT_EQ(platform.LoadDLLModule("libc.so.6", 0), nullptr);  // no CreateDLLZaxel
+  platform.UnloadDLLModules();
+}
