@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -222,6 +223,17 @@ TEST_F(Xml, WriterToMissingFolderWritesNothing) {
   EXPECT_FALSE(writer.IsOpen());
   writer.Write("x", 1);
   writer.Close();
+}
+
+TEST_F(Xml, SecondOpenFailsTheStream) {
+  XMLWriter writer;
+  writer.Open("first.xml");
+  writer.Write("x", 1);
+  EXPECT_FALSE(writer.Open("second.xml"));
+  writer.Write("y", 2);
+  writer.Close();
+  EXPECT_EQ(ReadFile("first.xml"), kHead + "<int name=\"x\">1</int>");
+  EXPECT_FALSE(std::filesystem::exists("second.xml"));
 }
 
 TEST_F(Xml, WriterWithoutCloseLeavesNoEndTag) {
