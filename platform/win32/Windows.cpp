@@ -124,11 +124,25 @@ bool GetClientRect(HWND window, RECT* rect) {
 
 bool GetCursorClientPos(HWND window, POINT* point) {
   if (!window) return false;
+  // Over the window, SDL's own position of the pointer is exact; the global
+  // one is cached on X11 and lags behind pointer moves of other clients.
+  if (SDL_GetMouseFocus() == window) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    *point = POINT{x, y};
+    return true;
+  }
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   SDL_GetWindowPosition(window, &wx, &wy);
   point->x = gx - wx;
   point->y = gy - wy;
+  return true;
+}
+
+bool SetCursorClientPos(HWND window, POINT point) {
+  if (!window) return false;
+  SDL_WarpMouseInWindow(window, point.x, point.y);
   return true;
 }
 
