@@ -141,9 +141,11 @@ void IOZaxel::Update() {
 
 bool IOZaxel::ReadDevice(dinput::IDirectInputDevice8* device, uint32_t size, void* data) {
   if (!dinput::Failed(device->GetDeviceState(size, data))) return true;
-  // Input lost (the window lost the focus): ask for it again, and read again
-  // next frame, so that input never stays dead.
-  device->Acquire();
+  // Input lost (the window lost the focus): ask for both devices again, as
+  // the mouse is not read after a failed keyboard, and read again next
+  // frame, so that input never stays dead.
+  mKeyboard->Acquire();
+  mMouse->Acquire();
   return false;
 }
 

@@ -66,7 +66,7 @@ class IOZaxel : public Zaxel {
 
   static void ReadConfig(Config& config);
   void OpenDevices(const Config& config);
-  // One device read; a failure acquires the device again for the next frame.
+  // One device read; a failure acquires the devices again for the next frame.
   bool ReadDevice(dinput::IDirectInputDevice8* device, uint32_t size, void* data);
   void UpdateTextStreams();
   void UpdateControlMaps();
