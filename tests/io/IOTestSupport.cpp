@@ -1,8 +1,5 @@
 #include "IOTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/dinput/DInput.h"
@@ -86,11 +83,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 void IOTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qv_io_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  mFolder = pattern;
-  mPrevious = std::filesystem::current_path();
-  std::filesystem::current_path(mFolder);
+  mScratch = std::make_unique<test::ScratchDir>();
+  mFolder = mScratch->Path();
   dinput::ResetInputState();
   dinput::ClearInjectedFailures();
   IOProbe::Calls().clear();
@@ -101,8 +95,7 @@ void IOTest::TearDown() {
   host.reset();
   dinput::ClearInjectedFailures();
   dinput::ResetInputState();
-  std::filesystem::current_path(mPrevious);
-  std::filesystem::remove_all(mFolder);
+  mScratch.reset();
 }
 
 void IOTest::StartHost(const std::string& ioConfig) {

@@ -90,8 +90,8 @@ class IOTest : public ::testing::Test {
   IOProbe* MakeProbe(const ControlFile& file, const char* tag = "owner");
   void RunFrame() { host->RunFrames(1); }
 
+  std::unique_ptr<test::ScratchDir> mScratch;
   std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
   std::unique_ptr<test::EngineHost> host;
   int mFiles = 0;
 };
