@@ -15,7 +15,8 @@ constexpr int32_t kMouseButtonCount = 4;
 
 // One "set" of bindings: its "size" is only a count of elements to read, one
 // by one, so a wrong count ends in the reader's own report.
-void ReadBindingSet(XMLReader& reader, const char* itemElement, std::multimap<std::string, KeyBinding>& set) {
+void ReadBindingSet(XMLReader& reader, const char* itemElement,
+                    std::multimap<std::string, KeyBinding>& set) {
   set.clear();
   if (!reader.BeginElement("set")) return;
   uint32_t count = reader.ReadAttribute("size");
@@ -119,7 +120,8 @@ void ControlMap::ReadFile() {
 
 void ControlMap::ResolveCodes() {
   for (auto& [command, binding] : Keys) binding.Code = KeyNameTable::GetKeyCode(binding.ButtonName);
-  for (auto& [command, binding] : MouseKeys) binding.Code = KeyNameTable::GetKeyCode(binding.ButtonName);
+  for (auto& [command, binding] : MouseKeys)
+    binding.Code = KeyNameTable::GetKeyCode(binding.ButtonName);
 }
 
 void ControlMap::Update() {

@@ -104,14 +104,18 @@ void IOZaxel::OpenDevices(const Config& config) {
   dinput::SetKeyNameLookup(&KeyNameTable::Find);
   Check(dinput::DirectInput8Create(nullptr, dinput::DIRECTINPUT_VERSION, &mDirectInput),
         "Failed to Create Direct Input");
-  Check(mDirectInput->CreateDevice(dinput::GUID_SysKeyboard, &mKeyboard, nullptr), "Failed to Create Keyboard");
+  Check(mDirectInput->CreateDevice(dinput::GUID_SysKeyboard, &mKeyboard, nullptr),
+        "Failed to Create Keyboard");
   Check(mKeyboard->SetDataFormat(&dinput::c_dfDIKeyboard), "Failed to Set Keyboard Data Format");
-  Check(mDirectInput->CreateDevice(dinput::GUID_SysMouse, &mMouse, nullptr), "Failed to Create Mouse");
+  Check(mDirectInput->CreateDevice(dinput::GUID_SysMouse, &mMouse, nullptr),
+        "Failed to Create Mouse");
   Check(mMouse->SetDataFormat(&dinput::c_dfDIMouse), "Failed to Set Mouse Format");
   win32::HWND window = Platform::GetMainWindow();
-  Check(mKeyboard->SetCooperativeLevel(window, CooperativeLevel(config.KeyboardForeground, config.KeyboardExclusive)),
+  Check(mKeyboard->SetCooperativeLevel(
+            window, CooperativeLevel(config.KeyboardForeground, config.KeyboardExclusive)),
         "Failed to Set Keyboard Cooperative Level");
-  Check(mMouse->SetCooperativeLevel(window, CooperativeLevel(config.MouseForeground, config.MouseExclusive)),
+  Check(mMouse->SetCooperativeLevel(
+            window, CooperativeLevel(config.MouseForeground, config.MouseExclusive)),
         "Failed to Set Mouse Cooperative Level");
   mKeyboard->Acquire();
   mMouse->Acquire();
@@ -169,7 +173,8 @@ void IOZaxel::UpdateControlMaps() {
 
 // A primary input outside the four buttons names no button.
 void IOZaxel::UpdatePrimaryButton() {
-  bool valid = mPrimaryInput >= 0 && mPrimaryInput < static_cast<int32_t>(dinput::kMouseButtonCount);
+  bool valid =
+      mPrimaryInput >= 0 && mPrimaryInput < static_cast<int32_t>(dinput::kMouseButtonCount);
   mPrimaryButtonDown = valid && (mMouseState.rgbButtons[mPrimaryInput] & dinput::kDownBit) != 0;
 }
 

@@ -20,11 +20,15 @@ TextStreamComp::~TextStreamComp() {
   if (IOZaxel* io = IOZaxel::Instance()) io->UnregisterTextStream(this);
 }
 
-void TextStreamComp::WriteXML(XMLWriter& writer) { ComponentScope scope(writer, kCompID, kVersion); }
+void TextStreamComp::WriteXML(XMLWriter& writer) {
+  ComponentScope scope(writer, kCompID, kVersion);
+}
 
 void TextStreamComp::ReadXML(XMLReader& reader) { ComponentScope scope(reader); }
 
-void TextStreamComp::WriteBinary(BinaryStream& stream) { ComponentScope scope(stream, kCompID, kVersion); }
+void TextStreamComp::WriteBinary(BinaryStream& stream) {
+  ComponentScope scope(stream, kCompID, kVersion);
+}
 
 void TextStreamComp::ReadBinary(BinaryStream& stream) { ComponentScope scope(stream); }
 

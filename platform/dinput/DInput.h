@@ -10,7 +10,7 @@
 //   (120 per notch), and four buttons: 0 left, 1 right, 2 middle, 3 X1.
 // - Cooperative levels: exclusive grabs the window's pointer (mouse, and
 //   hides the cursor) or keyboard while acquired. Exclusive background is
-//   refused, as the original interface refuses it.
+//   refused, as DirectInput refuses it.
 // - A foreground device loses its acquisition when its window loses the
 //   focus: the next read fails with DIERR_INPUTLOST, later ones with
 //   DIERR_NOTACQUIRED, and Acquire fails until the focus is back.
@@ -157,7 +157,14 @@ int32_t KeyCodeFromScancode(int32_t scancode, int32_t keySymbol);
 
 // ---- making calls fail (tests) ----
 
-enum class Step { Create, CreateDevice, SetDataFormat, SetCooperativeLevel, Acquire, GetDeviceState };
+enum class Step {
+  Create,
+  CreateDevice,
+  SetDataFormat,
+  SetCooperativeLevel,
+  Acquire,
+  GetDeviceState
+};
 // Every later call of the step (on devices of the kind; the kind is ignored
 // for Create) returns the result until the failures are cleared.
 void InjectFailure(Step step, DeviceKind kind, HRESULT result);

@@ -14,7 +14,8 @@ const DIDATAFORMAT c_dfDIMouse{DeviceKind::Mouse, sizeof(DIMOUSESTATE)};
 
 namespace {
 
-constexpr uint32_t kLevelFlags = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
+constexpr uint32_t kLevelFlags =
+    DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
 
 // Exactly one of each pair.
 bool IsValidLevel(uint32_t flags) {
@@ -33,7 +34,8 @@ bool IsValidLevel(uint32_t flags) {
 HRESULT DirectInput8Create(void*, uint32_t version, IDirectInput8** out, void*) {
   if (!out) return DIERR_INVALIDPARAM;
   *out = nullptr;
-  if (HRESULT injected = InputHub::Get().InjectedResult(Step::Create, DeviceKind::Keyboard); Failed(injected)) {
+  if (HRESULT injected = InputHub::Get().InjectedResult(Step::Create, DeviceKind::Keyboard);
+      Failed(injected)) {
     return injected;
   }
   if (version != DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
@@ -53,7 +55,8 @@ uint32_t IDirectInput8::Release() {
 HRESULT IDirectInput8::CreateDevice(const GUID& device, IDirectInputDevice8** out, void*) {
   if (!out) return DIERR_INVALIDPARAM;
   *out = nullptr;
-  if (HRESULT injected = InputHub::Get().InjectedResult(Step::CreateDevice, device.kind); Failed(injected)) {
+  if (HRESULT injected = InputHub::Get().InjectedResult(Step::CreateDevice, device.kind);
+      Failed(injected)) {
     return injected;
   }
   *out = new IDirectInputDevice8(device.kind);
@@ -62,7 +65,9 @@ HRESULT IDirectInput8::CreateDevice(const GUID& device, IDirectInputDevice8** ou
 
 // ---- devices ----
 
-IDirectInputDevice8::IDirectInputDevice8(DeviceKind kind) : mKind(kind) { InputHub::Get().AddDevice(this); }
+IDirectInputDevice8::IDirectInputDevice8(DeviceKind kind) : mKind(kind) {
+  InputHub::Get().AddDevice(this);
+}
 
 IDirectInputDevice8::~IDirectInputDevice8() {
   Unacquire();
@@ -75,7 +80,8 @@ uint32_t IDirectInputDevice8::Release() {
 }
 
 HRESULT IDirectInputDevice8::SetDataFormat(const DIDATAFORMAT* format) {
-  if (HRESULT injected = InputHub::Get().InjectedResult(Step::SetDataFormat, mKind); Failed(injected)) {
+  if (HRESULT injected = InputHub::Get().InjectedResult(Step::SetDataFormat, mKind);
+      Failed(injected)) {
     return injected;
   }
   if (mAcquired) return DIERR_ACQUIRED;
@@ -85,7 +91,8 @@ HRESULT IDirectInputDevice8::SetDataFormat(const DIDATAFORMAT* format) {
 }
 
 HRESULT IDirectInputDevice8::SetCooperativeLevel(win32::HWND window, uint32_t flags) {
-  if (HRESULT injected = InputHub::Get().InjectedResult(Step::SetCooperativeLevel, mKind); Failed(injected)) {
+  if (HRESULT injected = InputHub::Get().InjectedResult(Step::SetCooperativeLevel, mKind);
+      Failed(injected)) {
     return injected;
   }
   if (mAcquired) return DIERR_ACQUIRED;
@@ -119,7 +126,8 @@ HRESULT IDirectInputDevice8::Unacquire() {
 }
 
 HRESULT IDirectInputDevice8::GetDeviceState(uint32_t size, void* data) {
-  if (HRESULT injected = InputHub::Get().InjectedResult(Step::GetDeviceState, mKind); Failed(injected)) {
+  if (HRESULT injected = InputHub::Get().InjectedResult(Step::GetDeviceState, mKind);
+      Failed(injected)) {
     return injected;
   }
   if (!mFormat || !data || size != mFormat->dataSize) return DIERR_INVALIDPARAM;

@@ -53,7 +53,8 @@ void InputHub::OnKey(int32_t code, bool down) {
 
 void InputHub::OnMotion(int32_t dx, int32_t dy, int32_t dz) {
   for (IDirectInputDevice8* device : mDevices) {
-    if (device->GetKind() == DeviceKind::Mouse && device->IsAcquired()) device->AddMotion(dx, dy, dz);
+    if (device->GetKind() == DeviceKind::Mouse && device->IsAcquired())
+      device->AddMotion(dx, dy, dz);
   }
 }
 
@@ -68,6 +69,7 @@ void InputHub::OnFocus(uint32_t windowId, bool focused) {
     return;
   }
   mUnfocused.insert(windowId);
+  if (windowId != WindowId(mInputWindow)) return;  // the splash, say
   // What is held while the window is away is not seen: start from nothing.
   std::memset(mKeys, 0, sizeof(mKeys));
   std::memset(mButtons, 0, sizeof(mButtons));
@@ -111,7 +113,8 @@ void InputHub::OnEvent(const SDL_Event& event, void* user) {
       TranslateKey(hub, event.key);
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID) hub.OnMotion(event.motion.xrel, event.motion.yrel, 0);
+      if (event.motion.which != SDL_TOUCH_MOUSEID)
+        hub.OnMotion(event.motion.xrel, event.motion.yrel, 0);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -120,7 +123,8 @@ void InputHub::OnEvent(const SDL_Event& event, void* user) {
       }
       break;
     case SDL_MOUSEWHEEL: {
-      int32_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      int32_t notches =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       hub.OnMotion(0, 0, notches * kWheelNotch);
       break;
     }
@@ -151,7 +155,9 @@ void FeedKey(int32_t code, bool down) { InputHub::Get().OnKey(code, down); }
 void FeedMouseMotion(int32_t dx, int32_t dy) { InputHub::Get().OnMotion(dx, dy, 0); }
 void FeedMouseButton(int32_t button, bool down) { InputHub::Get().OnButton(button, down); }
 void FeedMouseWheel(int32_t delta) { InputHub::Get().OnMotion(0, 0, delta); }
-void FeedFocus(win32::HWND window, bool focused) { InputHub::Get().OnFocus(WindowId(window), focused); }
+void FeedFocus(win32::HWND window, bool focused) {
+  InputHub::Get().OnFocus(WindowId(window), focused);
+}
 win32::HWND GetInputWindow() { return InputHub::Get().GetInputWindow(); }
 void ResetInputState() { InputHub::Get().Reset(); }
 

@@ -31,7 +31,8 @@ bool ParseNumber(const std::string& token, long long low, long long high, long l
 
 bool ParseInt(const std::string& token, int32_t* out) {
   long long value = 0;
-  if (!ParseNumber(token, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &value)) {
+  if (!ParseNumber(token, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                   &value)) {
     return false;
   }
   *out = static_cast<int32_t>(value);
@@ -115,7 +116,8 @@ class ScriptPlayer {
     text << in.rdbuf();
     std::vector<std::string> errors;
     mEvents = ParseInputScript(text.str(), gLookup, &errors);
-    for (const std::string& error : errors) std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT %s: %s\n", file, error.c_str());
+    for (const std::string& error : errors)
+      std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT %s: %s\n", file, error.c_str());
     std::stable_sort(mEvents.begin(), mEvents.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   }

@@ -27,7 +27,17 @@
 namespace dinput {
 
 struct ScriptEvent {
-  enum class Kind { KeyDown, KeyUp, Move, MoveTo, ButtonDown, ButtonUp, Wheel, FocusLost, FocusGained };
+  enum class Kind {
+    KeyDown,
+    KeyUp,
+    Move,
+    MoveTo,
+    ButtonDown,
+    ButtonUp,
+    Wheel,
+    FocusLost,
+    FocusGained
+  };
   uint64_t frame = 0;
   Kind kind = Kind::KeyDown;
   int32_t a = 0;  // key code, button, dx, x, wheel counts

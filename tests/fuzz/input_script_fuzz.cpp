@@ -15,12 +15,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> errors;
-  for (const dinput::ScriptEvent& event : dinput::ParseInputScript(text, &KeyNameTable::Find, &errors)) {
+  for (const dinput::ScriptEvent& event :
+       dinput::ParseInputScript(text, &KeyNameTable::Find, &errors)) {
     using Kind = dinput::ScriptEvent::Kind;
     bool key = event.kind == Kind::KeyDown || event.kind == Kind::KeyUp;
     bool button = event.kind == Kind::ButtonDown || event.kind == Kind::ButtonUp;
     if (key && (event.a < 0 || event.a >= static_cast<int32_t>(dinput::kKeyCount))) std::abort();
-    if (button && (event.a < 0 || event.a >= static_cast<int32_t>(dinput::kMouseButtonCount))) std::abort();
+    if (button && (event.a < 0 || event.a >= static_cast<int32_t>(dinput::kMouseButtonCount)))
+      std::abort();
   }
   return 0;
 }

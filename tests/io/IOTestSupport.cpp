@@ -14,8 +14,9 @@ const char* Bool(bool value) { return value ? "true" : "false"; }
 std::string BindingElement(const char* element, const Binding& binding) {
   return std::string("<") + element + "><bool name=\"SignalPress\">" + Bool(binding.press) +
          "</bool><bool name=\"SignalRelease\">" + Bool(binding.release) +
-         "</bool><string name=\"CommandName\">" + binding.command + "</string><string name=\"ButtonName\">" +
-         EscapeXML(binding.button) + "</string></" + element + ">\n";
+         "</bool><string name=\"CommandName\">" + binding.command +
+         "</string><string name=\"ButtonName\">" + EscapeXML(binding.button) + "</string></" +
+         element + ">\n";
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ std::vector<ClickView>& IOProbe::ClickViews() {
 void IOProbe::Click() {
   Record("Click");
   IOZaxel* io = IOZaxel::Instance();
-  ClickViews().push_back({io->IsPrimaryButtonDown(), io->IsTextInputActive(), io->GetMouseDeltaX()});
+  ClickViews().push_back(
+      {io->IsPrimaryButtonDown(), io->IsTextInputActive(), io->GetMouseDeltaX()});
 }
 
 std::string ControlFile::Text() const {

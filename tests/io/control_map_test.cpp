@@ -26,29 +26,49 @@ struct EdgeCase {
   int32_t code;
   bool press;
   bool release;
-  std::vector<bool> down;    // the key or button per frame
-  std::vector<bool> fires;   // what the binding says per frame
+  std::vector<bool> down;   // the key or button per frame
+  std::vector<bool> fires;  // what the binding says per frame
   BindingState finalState;
 };
 
 TEST(KeyBindingEdges, FollowTheTable) {
   const EdgeCase cases[] = {
-      {"press fires once on the press frame", false, kA, true, false,
-       {1, 1, 1, 0, 0}, {1, 0, 0, 0, 0}, Idle},
-      {"release fires on the release frame", false, kA, false, true,
-       {1, 1, 0}, {0, 0, 1}, JustReleased},
-      {"both fire on press and release", false, kA, true, true,
-       {1, 0, 1}, {1, 1, 1}, JustPressed},
-      {"neither repeats while held, not on the press frame", false, kA, false, false,
-       {1, 1, 1, 0, 1}, {0, 1, 1, 0, 0}, JustPressed},
-      {"a held mouse button never repeats", true, 0, false, false,
-       {1, 1, 1, 0}, {0, 0, 0, 0}, JustReleased},
-      {"mouse press", true, 1, true, false,
-       {1, 1, 0, 1}, {1, 0, 0, 1}, JustPressed},
-      {"mouse release", true, 2, false, true,
-       {0, 1, 0}, {0, 0, 1}, JustReleased},
-      {"Mouse5 is beyond the four buttons", true, 4, true, true,
-       {1, 1, 0}, {0, 0, 0}, Idle},
+      {"press fires once on the press frame",
+       false,
+       kA,
+       true,
+       false,
+       {1, 1, 1, 0, 0},
+       {1, 0, 0, 0, 0},
+       Idle},
+      {"release fires on the release frame",
+       false,
+       kA,
+       false,
+       true,
+       {1, 1, 0},
+       {0, 0, 1},
+       JustReleased},
+      {"both fire on press and release", false, kA, true, true, {1, 0, 1}, {1, 1, 1}, JustPressed},
+      {"neither repeats while held, not on the press frame",
+       false,
+       kA,
+       false,
+       false,
+       {1, 1, 1, 0, 1},
+       {0, 1, 1, 0, 0},
+       JustPressed},
+      {"a held mouse button never repeats",
+       true,
+       0,
+       false,
+       false,
+       {1, 1, 1, 0},
+       {0, 0, 0, 0},
+       JustReleased},
+      {"mouse press", true, 1, true, false, {1, 1, 0, 1}, {1, 0, 0, 1}, JustPressed},
+      {"mouse release", true, 2, false, true, {0, 1, 0}, {0, 0, 1}, JustReleased},
+      {"Mouse5 is beyond the four buttons", true, 4, true, true, {1, 1, 0}, {0, 0, 0}, Idle},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +157,8 @@ TEST_F(ControlMapTest, CommandListChannelGetsKeysButNotTheMoveCommand) {
   dinput::FeedMouseButton(0, true);
   dinput::FeedMouseMotion(3, 0);
   RunFrame();
-  EXPECT_EQ(IOProbe::Calls(), (Calls{"owner:Moved", "owner:Fire", "list:Fire", "owner:Alpha", "list:Alpha"}));
+  EXPECT_EQ(IOProbe::Calls(),
+            (Calls{"owner:Moved", "owner:Fire", "list:Fire", "owner:Alpha", "list:Alpha"}));
 
   IOProbe::Calls().clear();
   dinput::FeedMouseWheel(120);  // the wheel is no movement
@@ -236,7 +257,8 @@ TEST_F(ControlMapTest, ComponentStreamsHoldOnlyTheFileName) {
   EXPECT_EQ(readBinary.ControlMapFile, "Other.xml");
   EXPECT_EQ(again.Remaining(), 0u);
 
-  const std::string file = (std::filesystem::temp_directory_path() / "qv_io_controlmap_comp.xml").string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "qv_io_controlmap_comp.xml").string();
   XMLWriter writer;
   writer.Open(file);
   writer.Write("mControl", static_cast<const Component&>(map));
@@ -265,14 +287,49 @@ namespace {
 // function of the controller that loads the file (an unknown one would do
 // nothing, silently).
 TEST_F(ControlMapTest, ShippedControlFilesBindRealKeysToRealCommands) {
-  const std::set<std::string> inputController = {
-      "ResetCamera", "ZoomOut", "ZoomIn", "Left", "Right", "Up", "Down", "MiniMapClick", "FreeLook",
-      "AutoScroll", "Update", "MouseMove", "Click", "RClick", "Cancel", "Gather", "Ability",
-      "UpgradeAbility", "UpgradeModifier", "AddBoid", "Attack", "Move", "Fold", "Suicide", "Stop",
-      "ReturnResource", "DefenseOrb", "PressedEnter", "UpdateText", "Escape", "PlaySong", "StopSong",
-      "PauseSong", "NextSong", "PrevSong", "RandomSong", "RandomMode", "IncSoundVol", "DecSoundVol",
-      "IncMusicVol", "DecMusicVol"};
-  const std::set<std::string> devController = {"Up", "Down", "Left", "Right", "Click", "RClick", "MouseMove", "Enter"};
+  const std::set<std::string> inputController = {"ResetCamera",
+                                                 "ZoomOut",
+                                                 "ZoomIn",
+                                                 "Left",
+                                                 "Right",
+                                                 "Up",
+                                                 "Down",
+                                                 "MiniMapClick",
+                                                 "FreeLook",
+                                                 "AutoScroll",
+                                                 "Update",
+                                                 "MouseMove",
+                                                 "Click",
+                                                 "RClick",
+                                                 "Cancel",
+                                                 "Gather",
+                                                 "Ability",
+                                                 "UpgradeAbility",
+                                                 "UpgradeModifier",
+                                                 "AddBoid",
+                                                 "Attack",
+                                                 "Move",
+                                                 "Fold",
+                                                 "Suicide",
+                                                 "Stop",
+                                                 "ReturnResource",
+                                                 "DefenseOrb",
+                                                 "PressedEnter",
+                                                 "UpdateText",
+                                                 "Escape",
+                                                 "PlaySong",
+                                                 "StopSong",
+                                                 "PauseSong",
+                                                 "NextSong",
+                                                 "PrevSong",
+                                                 "RandomSong",
+                                                 "RandomMode",
+                                                 "IncSoundVol",
+                                                 "DecSoundVol",
+                                                 "IncMusicVol",
+                                                 "DecMusicVol"};
+  const std::set<std::string> devController = {"Up",    "Down",   "Left",      "Right",
+                                               "Click", "RClick", "MouseMove", "Enter"};
   const std::pair<const char*, const std::set<std::string>*> files[] = {
       {"Controls.xml", &inputController}, {"DevControls.xml", &devController}};
   StartHost();
@@ -293,7 +350,8 @@ TEST_F(ControlMapTest, ShippedControlFilesBindRealKeysToRealCommands) {
         EXPECT_EQ(commands->count(command), 1u) << command;
       }
     }
-    for (const char* command : {"Click", "RClick"}) EXPECT_EQ(map.MouseKeys.count(command), 1u) << command;
+    for (const char* command : {"Click", "RClick"})
+      EXPECT_EQ(map.MouseKeys.count(command), 1u) << command;
   }
 }
 

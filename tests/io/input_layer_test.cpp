@@ -137,15 +137,24 @@ TEST(ScanCodes, GiveDirectInputCodes) {
     SDL_Keycode symbol;
     int32_t code;
   } cases[] = {
-      {SDL_SCANCODE_A, SDLK_a, 30},          {SDL_SCANCODE_Z, SDLK_z, 44},
-      {SDL_SCANCODE_1, SDLK_1, 2},           {SDL_SCANCODE_0, SDLK_0, 11},
-      {SDL_SCANCODE_RETURN, SDLK_RETURN, 28}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1},
-      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 41}, {SDL_SCANCODE_SLASH, SDLK_SLASH, 53},
-      {SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, 181}, {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 83},
-      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 157}, {SDL_SCANCODE_LALT, SDLK_LALT, 56},
-      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 197}, {SDL_SCANCODE_UP, SDLK_UP, 200},
-      {SDL_SCANCODE_DELETE, SDLK_DELETE, 211}, {SDL_SCANCODE_F12, SDLK_F12, 88},
-      {SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, 40}, {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 146},
+      {SDL_SCANCODE_A, SDLK_a, 30},
+      {SDL_SCANCODE_Z, SDLK_z, 44},
+      {SDL_SCANCODE_1, SDLK_1, 2},
+      {SDL_SCANCODE_0, SDLK_0, 11},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 28},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 1},
+      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 41},
+      {SDL_SCANCODE_SLASH, SDLK_SLASH, 53},
+      {SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, 181},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 83},
+      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 157},
+      {SDL_SCANCODE_LALT, SDLK_LALT, 56},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 197},
+      {SDL_SCANCODE_UP, SDLK_UP, 200},
+      {SDL_SCANCODE_DELETE, SDLK_DELETE, 211},
+      {SDL_SCANCODE_F12, SDLK_F12, 88},
+      {SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, 40},
+      {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 146},
       {SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, 0},
   };
   for (const auto& c : cases) {
@@ -204,22 +213,24 @@ TEST(InputScript, ReadsEveryKindOfLine) {
 
 TEST(InputScript, ReportsLinesItCannotRead) {
   const char* bad[] = {
-      "key down A",          // no frame
-      "-1 key down A",       // negative frame
-      "3 key press A",       // no such action
-      "3 key down",          // no key
-      "3 key down NoKey",    // not a name, not a number
-      "3 key down 256",      // beyond the key bytes
-      "3 button down 4",     // beyond the four buttons
-      "3 move 1",            // one coordinate
-      "3 move 1 2 3",        // one too many
+      "key down A",        // no frame
+      "-1 key down A",     // negative frame
+      "3 key press A",     // no such action
+      "3 key down",        // no key
+      "3 key down NoKey",  // not a name, not a number
+      "3 key down 256",    // beyond the key bytes
+      "3 button down 4",   // beyond the four buttons
+      "3 move 1",          // one coordinate
+      "3 move 1 2 3",      // one too many
       "3 moveto 1 99999999999",
       "3 focus away",
       "3 jump",
   };
   for (const char* line : bad) {
     std::vector<std::string> errors;
-    EXPECT_TRUE(ParseInputScript(std::string("1 key down A\n") + line + "\n", &KeyNameTable::Find, &errors).size() == 1)
+    EXPECT_TRUE(
+        ParseInputScript(std::string("1 key down A\n") + line + "\n", &KeyNameTable::Find, &errors)
+            .size() == 1)
         << line;
     ASSERT_EQ(errors.size(), 1u) << line;
     EXPECT_EQ(errors[0].rfind("line 2: ", 0), 0u) << errors[0];

@@ -83,8 +83,8 @@ TEST_F(IOZaxelTest, MapsSeeThisFramesInputAndTheLastFramesPrimaryButton) {
   RunFrame();
   ASSERT_EQ(IOProbe::ClickViews().size(), 1u);
   const ClickView& view = IOProbe::ClickViews()[0];
-  EXPECT_FALSE(view.primaryDown);      // set after the maps ran
-  EXPECT_TRUE(view.textInputActive);   // the streams ran first
+  EXPECT_FALSE(view.primaryDown);     // set after the maps ran
+  EXPECT_TRUE(view.textInputActive);  // the streams ran first
   EXPECT_EQ(view.deltaX, 7);
   EXPECT_TRUE(IO().IsPrimaryButtonDown());
   EXPECT_TRUE(IO().PrimaryButtonDown());
@@ -113,10 +113,11 @@ TEST_F(IOZaxelTest, PrimaryInputChoosesTheButton) {
     int32_t pressed;
     bool down;
   };
-  const Case cases[] = {{0, 0, true}, {0, 1, false}, {1, 1, true}, {1, 0, false},
+  const Case cases[] = {{0, 0, true}, {0, 1, false}, {1, 1, true},  {1, 0, false},
                         {3, 3, true}, {7, 3, false}, {-1, 0, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "PrimaryInput " << c.primaryInput << ", button " << c.pressed);
+    SCOPED_TRACE(testing::Message()
+                 << "PrimaryInput " << c.primaryInput << ", button " << c.pressed);
     StartHost(IOConfigText(true, false, true, false, c.primaryInput));
     dinput::FeedMouseButton(c.pressed, true);
     RunFrame();

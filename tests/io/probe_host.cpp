@@ -31,14 +31,17 @@ class InputProbe : public CogOf<InputProbe, PlainCog> {
     type.AddFunction("Quit", &InputProbe::Quit);
   }
 
-  void ReadXML(XMLReader& reader) override { reader.Read("mControl", static_cast<Component&>(mControl)); }
+  void ReadXML(XMLReader& reader) override {
+    reader.Read("mControl", static_cast<Component&>(mControl));
+  }
 
   void Fire() { Print("Probe Fire"); }
   void Click() { PrintWithCursor("Probe Click"); }
   void RClick() { PrintWithCursor("Probe RClick"); }
   void Moved() {
     IOZaxel* io = IOZaxel::Instance();
-    Print("Probe Moved " + std::to_string(io->GetMouseDeltaX()) + " " + std::to_string(io->GetMouseDeltaY()));
+    Print("Probe Moved " + std::to_string(io->GetMouseDeltaX()) + " " +
+          std::to_string(io->GetMouseDeltaY()));
   }
   void PressedEnter() {
     if (!mText.IsInputActive()) {
@@ -99,8 +102,9 @@ Zaxel* MakeStandIn() {
 }  // namespace
 
 int main() {
-  const ModuleFactories factories{&MakeStandIn<0>, &CreateIOZaxel, &MakeStandIn<1>, &MakeStandIn<2>,
-                                  &MakeStandIn<3>, &MakeStandIn<4>, &MakeStandIn<5>};
+  const ModuleFactories factories{&MakeStandIn<0>, &CreateIOZaxel,  &MakeStandIn<1>,
+                                  &MakeStandIn<2>, &MakeStandIn<3>, &MakeStandIn<4>,
+                                  &MakeStandIn<5>};
   RunEngine(CreatePlatform(), &factories);
   DestroyPlatform();
   return 0;

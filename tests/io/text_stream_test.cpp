@@ -59,8 +59,11 @@ TEST_F(TextStreamTest, TypesWhatTheKeysSay) {
       {"shift held between two presses", "", {{kLShift, kA}, {kLShift}, {kLShift, kA}}, "AA", 2},
       {"keys without a character type nothing", "", {{kReturn}, {kComma}, {kUp}}, "", 0},
       {"Back on an empty text still reports", "", {{kBack}}, "", 1},
-      {"Back held removes one character and reports every frame", "ab",
-       {{kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}}, "a", 10},
+      {"Back held removes one character and reports every frame",
+       "ab",
+       {{kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}, {kBack}},
+       "a",
+       10},
       {"Back once per press", "abc", {{kBack}, {}, {kBack}}, "a", 2},
   };
   StartHost();
@@ -69,7 +72,8 @@ TEST_F(TextStreamTest, TypesWhatTheKeysSay) {
     SCOPED_TRACE(c.name);
     probe->mText.BeginInput();
     std::vector<Frame> typeBefore;
-    for (char letter : c.before) typeBefore.push_back({letter == 'a' ? kA : letter == 'b' ? kB : kC});
+    for (char letter : c.before)
+      typeBefore.push_back({letter == 'a' ? kA : letter == 'b' ? kB : kC});
     Play(typeBefore);
     IOProbe::Calls().clear();
     Play(c.frames);
