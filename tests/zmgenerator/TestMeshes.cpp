@@ -1,5 +1,6 @@
 #include "TestMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -135,6 +136,25 @@ graphics::Mesh TriangleSoup(int vertices, int faces, uint32_t seed) {
   }
   for (int f = 0; f < faces; ++f) {
     mesh.faces.push_back(Tri(random.Below(vertices), random.Below(vertices), random.Below(vertices)));
+  }
+  return mesh;
+}
+
+graphics::Mesh RandomSmall(uint32_t seed) {
+  Lcg random(seed);
+  const int vertices = 3 + random.Below(40);
+  const int range = 1 + random.Below(6);
+  graphics::Mesh mesh;
+  for (int v = 0; v < vertices; ++v) {
+    mesh.vertices.push_back(At(static_cast<float>(random.Below(range)), static_cast<float>(random.Below(range)),
+                               static_cast<float>(random.Below(2) * random.Below(range))));
+  }
+  // Faces mostly between nearby numbers, so that the mesh has some structure.
+  const int faces = 1 + random.Below(2 * vertices);
+  for (int f = 0; f < faces; ++f) {
+    const int a = random.Below(vertices);
+    auto near = [&]() { return std::min(vertices - 1, a + random.Below(4)); };
+    mesh.faces.push_back(Tri(a, near(), random.Below(5) == 0 ? a : near()));
   }
   return mesh;
 }

@@ -25,6 +25,10 @@ graphics::Mesh Sphere(int rings, int segments, float radius);
 // Random faces over random points: non-manifold, with shared and crossing edges.
 graphics::Mesh TriangleSoup(int vertices, int faces, uint32_t seed);
 
+// A small random mesh: integer coordinates on a small range (many ties and
+// coincident vertices), random faces, some degenerate, sometimes several parts.
+graphics::Mesh RandomSmall(uint32_t seed);
+
 struct Named {
   std::string name;
   graphics::Mesh mesh;

@@ -80,6 +80,15 @@ TEST(DistanceMapper, FastOrderEqualsTheDirectOneOnTheCorpus) {
   }
 }
 
+TEST(DistanceMapper, FastOrderEqualsTheDirectOneOnRandomSmallMeshes) {
+  // Small integer coordinates make ties, coincident vertices and zero-length
+  // edges common, so every way through the fast search is taken.
+  for (uint32_t seed = 0; seed < 3000; ++seed) {
+    const graphics::Mesh mesh = testmesh::RandomSmall(seed);
+    ASSERT_EQ(FastOrder(mesh), ReferenceOrder(mesh)) << "seed " << seed;
+  }
+}
+
 TEST(DistanceMapper, ConnectedMeshOrderVisitsEveryVertexOnce) {
   const graphics::Mesh sphere = testmesh::Sphere(12, 24, 5.0f);
   std::vector<int> order = FastOrder(sphere);

@@ -26,7 +26,8 @@ class DistanceMapper {
   void SetProgressStream(std::ostream& out) { mProgress = &out; }
 
   // Fills order with one entry per vertex. A mesh without faces gets an order
-  // of zeros (there is no start vertex).
+  // of zeros (there is no start vertex). Face indices must be below the
+  // vertex count.
   void Map(const graphics::Mesh& mesh, std::vector<int>& order);
 
  private:

@@ -13,6 +13,7 @@ float SquaredDistance(const vmath::Vector<float, 3>& a, const vmath::Vector<floa
 
 class EdgeGraph {
  public:
+  // Face indices must be below the vertex count (the 3DS reader checks them).
   explicit EdgeGraph(const graphics::Mesh& mesh);
 
   int VertexCount() const { return static_cast<int>(mFirst.size()) - 1; }
@@ -24,7 +25,8 @@ class EdgeGraph {
 
   // True when some edge of v has weight 0 (coincident end points).
   bool HasZeroEdge(int v) const { return mZeroEdge[v] != 0; }
-  // True when some weight is not a number (a coordinate that is NaN or infinite).
+  // True when some weight is not a number (from a NaN coordinate, or two
+  // infinite ones).
   bool HasNaNWeight() const { return mNaNWeight; }
 
  private:
