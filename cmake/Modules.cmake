@@ -16,17 +16,21 @@ function(qv_link_engine target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
-# A GoogleTest executable under CTest. Extra labels after LABELS.
+# A GoogleTest executable under CTest; LABELS names its subsystem.
 function(qv_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock qv_warnings Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qv_link_engine(${name})
+  # One label, "unit-<subsystem>": ctest -L takes a regular expression, so
+  # both -L unit and -L <subsystem> select it. (A list of labels does not
+  # survive the way gtest_discover_tests passes properties.)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "unit-${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
-  # A list in the discovered tests' PROPERTIES loses all but its first item,
-  # so the labels go on the folder's tests instead.
+  # The discovered tests take their labels from the directory: a list given
+  # through gtest_discover_tests' PROPERTIES keeps only its first entry.
   set_property(DIRECTORY APPEND PROPERTY LABELS unit ${T_LABELS})
 endfunction()
