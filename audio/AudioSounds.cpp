@@ -171,8 +171,7 @@ void AudioZaxel::Play3D(SoundDef& sound, const Vector3& position, const Vector3&
   FSOUND_3D_SetMinMaxDistance(sound.PlayingChannel, minimum, kMaxSoundDistance);
 }
 
-void AudioZaxel::Set3DAttributes(const SoundDef& sound, const Vector3& position,
-                                 const Vector3& velocity) {
+void AudioZaxel::Set3DAttributes(const SoundDef& sound, const Vector3& position, const Vector3& velocity) {
   if (!IsPlaying(sound)) return;
   const Floats3 where(position), motion(velocity);
   if (!FSOUND_3D_SetAttributes(sound.PlayingChannel, where.value, motion.value)) {

@@ -18,7 +18,7 @@ struct SoundDef {
 
   std::string SoundNickname;
   std::string SoundFilename;
-  int32_t DefaultChannel = -1;  // -1: any free channel
+  int32_t DefaultChannel = -1;          // -1: any free channel
   int32_t PlayingChannel = kNoChannel;  // the channel handle it last started on; not stored
   bool IsStream = false;
   int32_t DefaultPriority = 0;

@@ -35,9 +35,7 @@ void SoundPlayer::ReleaseAll() {
   for (auto& [nickname, entry] : mSounds) Release(entry);
 }
 
-void SoundPlayer::Insert(const SoundDef& sound) {
-  mSounds.emplace(sound.SoundNickname, Entry{sound, false});
-}
+void SoundPlayer::Insert(const SoundDef& sound) { mSounds.emplace(sound.SoundNickname, Entry{sound, false}); }
 
 bool SoundPlayer::AddDefinition(const SoundDef& sound) {
   auto [place, inserted] = mSounds.emplace(sound.SoundNickname, Entry{sound, false});
@@ -158,8 +156,8 @@ void SoundPlayer3D::Play(const std::string& nickname) {
 }
 
 void SoundPlayer3D::AddSound(const std::string& nickname, const std::string& file, int32_t priority,
-                             int32_t channel, bool looping, float loopDuration, bool stream,
-                             bool is3D, float minDistance) {
+                             int32_t channel, bool looping, float loopDuration, bool stream, bool is3D,
+                             float minDistance) {
   SoundDef sound(nickname);
   sound.SoundFilename = file;
   sound.DefaultPriority = priority;

@@ -63,8 +63,8 @@ class SoundPlayer2D : public SoundPlayer {
 
   void SetOwner(Cog* owner) override;
   void Play(const std::string& nickname) override;
-  void AddSound(const std::string& nickname, const std::string& file, int32_t priority,
-                int32_t channel, bool looping, float loopDuration, bool stream);
+  void AddSound(const std::string& nickname, const std::string& file, int32_t priority, int32_t channel,
+                bool looping, float loopDuration, bool stream);
 };
 
 class SoundPlayer3D : public SoundPlayer {
@@ -76,9 +76,8 @@ class SoundPlayer3D : public SoundPlayer {
   void SetOwner(Cog* owner) override;
   // 3D definitions at the owner's position and velocity, the others in 2D.
   void Play(const std::string& nickname) override;
-  void AddSound(const std::string& nickname, const std::string& file, int32_t priority,
-                int32_t channel, bool looping, float loopDuration, bool stream, bool is3D,
-                float minDistance);
+  void AddSound(const std::string& nickname, const std::string& file, int32_t priority, int32_t channel,
+                bool looping, float loopDuration, bool stream, bool is3D, float minDistance);
   // The owner's Position and Velocity; zero for an owner without a place.
   void GetOwnerMotion(Vector3* position, Vector3* velocity) const;
 };

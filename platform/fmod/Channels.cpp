@@ -79,9 +79,7 @@ Channel* FindChannel(int handle) {
   return &channel;
 }
 
-int ChannelIndex(const Channel& channel) {
-  return static_cast<int>(&channel - GetMixer().channels.data());
-}
+int ChannelIndex(const Channel& channel) { return static_cast<int>(&channel - GetMixer().channels.data()); }
 
 int MakeHandle(const Channel& channel) {
   return static_cast<int>(channel.generation << kIndexBits) | ChannelIndex(channel);

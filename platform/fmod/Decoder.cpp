@@ -123,9 +123,7 @@ class Mp3Decoder final : public Decoder {
     return static_cast<long>(got / (mChannels * sizeof(int16_t)));
   }
 
-  bool Seek(int64_t frame) override {
-    return mpg123_seek(mHandle, static_cast<off_t>(frame), SEEK_SET) >= 0;
-  }
+  bool Seek(int64_t frame) override { return mpg123_seek(mHandle, static_cast<off_t>(frame), SEEK_SET) >= 0; }
 
  private:
   mpg123_handle* mHandle = nullptr;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fmod/Testing.h"
 #include "platform/fmod/Mixer.h"
+#include "platform/fmod/Testing.h"
 
 namespace fsound {
 namespace {
@@ -71,7 +71,7 @@ ALCdevice* OpenDevice(Mixer& mixer, int mixRate) {
 }
 
 ALCcontext* CreateContext(Mixer& mixer, int mixRate, int channels) {
-  std::vector<ALCint> attributes{ALC_FREQUENCY, mixRate, ALC_MONO_SOURCES, channels,
+  std::vector<ALCint> attributes{ALC_FREQUENCY,      mixRate, ALC_MONO_SOURCES, channels,
                                  ALC_STEREO_SOURCES, channels};
   if (mixer.device == Device::Loopback) {
     // Plain stereo panning with no limiter, so that levels can be measured.
@@ -328,8 +328,8 @@ void FSOUND_3D_SetRolloffFactor(float scale) {
   }
 }
 
-void FSOUND_3D_Listener_SetAttributes(const float* position, const float* velocity, float fx,
-                                      float fy, float fz, float tx, float ty, float tz) {
+void FSOUND_3D_Listener_SetAttributes(const float* position, const float* velocity, float fx, float fy,
+                                      float fz, float tx, float ty, float tz) {
   Mixer& mixer = GetMixer();
   Lock lock(mixer.lock);
   if (!mixer.initialised) return;

@@ -25,8 +25,7 @@ struct FSOUND_STREAM;
 
 // Called on the streaming thread when a stream reaches its natural end
 // (never when it is stopped or closed). The buffer is null and the length 0.
-using FSOUND_STREAMCALLBACK = signed char (*)(FSOUND_STREAM* stream, void* buffer, int length,
-                                              void* user);
+using FSOUND_STREAMCALLBACK = signed char (*)(FSOUND_STREAM* stream, void* buffer, int length, void* user);
 
 // ---- channel numbers ----
 constexpr int FSOUND_FREE = -1;       // play on any free channel
@@ -105,12 +104,10 @@ FSOUND_SAMPLE* FSOUND_GetCurrentSample(int channel);
 // ---- samples ----
 // Decodes the whole file. Mode FSOUND_2D plays it as it is; without it the
 // sample is 3D and mixed down to mono.
-FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* file, unsigned mode, int offset,
-                                  int length);
+FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* file, unsigned mode, int offset, int length);
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 // -1 keeps a value; frequency in Hz, volume 0..255, pan 0..255, priority 0..255.
-bool FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan,
-                               int priority);
+bool FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan, int priority);
 bool FSOUND_Sample_SetMode(FSOUND_SAMPLE* sample, unsigned mode);
 const char* FSOUND_Sample_GetName(FSOUND_SAMPLE* sample);
 // Returns the channel handle, or -1. FSOUND_FREE takes a free channel, or
@@ -136,5 +133,5 @@ bool FSOUND_3D_SetMinMaxDistance(int channel, float minimum, float maximum);
 // Units per metre; sets the speed of sound for the Doppler shift.
 void FSOUND_3D_SetDistanceFactor(float scale);
 void FSOUND_3D_SetRolloffFactor(float scale);
-void FSOUND_3D_Listener_SetAttributes(const float* position, const float* velocity, float fx,
-                                      float fy, float fz, float tx, float ty, float tz);
+void FSOUND_3D_Listener_SetAttributes(const float* position, const float* velocity, float fx, float fy,
+                                      float fz, float tx, float ty, float tz);

@@ -83,8 +83,7 @@ using fsound::Mixer;
 using fsound::SetError;
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* file, unsigned mode, int offset,
-                                  int length) {
+FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* file, unsigned mode, int offset, int length) {
   if (!fsound::IsInitialised()) return nullptr;
   Mixer& mixer = GetMixer();
   if (!file) {
@@ -133,8 +132,7 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
   if (fsound::FindOwnSample(sample)) fsound::DestroySample(sample);
 }
 
-bool FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan,
-                               int priority) {
+bool FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan, int priority) {
   Mixer& mixer = GetMixer();
   Lock lock(mixer.lock);
   if (!fsound::FindOwnSample(sample)) return false;

@@ -94,9 +94,7 @@ bool ServiceStream(FSOUND_STREAM& stream) {
   return true;
 }
 
-int ToMilliseconds(int64_t frames, int rate) {
-  return rate > 0 ? static_cast<int>(frames * 1000 / rate) : 0;
-}
+int ToMilliseconds(int64_t frames, int rate) { return rate > 0 ? static_cast<int>(frames * 1000 / rate) : 0; }
 
 void StreamThreadMain() {
   Mixer& mixer = GetMixer();

@@ -17,6 +17,20 @@ constexpr int kRate = 44100;
 CogTypeRegistrar<SpeakerCog> sSpeaker(SpeakerCog::kTypeName);
 CogTypeRegistrar<EarCog> sEar(EarCog::kTypeName);
 CogTypeRegistrar<JukeboxCog> sJukebox(JukeboxCog::kTypeName);
+void MakeParentFolder(const std::string& path) {
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
+}
+
+void WriteEncoded(const std::string& path, const std::string& bytes) {
+  ASSERT_FALSE(bytes.empty()) << path;
+  MakeParentFolder(path);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
 }  // namespace
 
 void SpeakerCog::Register(CogClass& type) {
@@ -55,29 +69,16 @@ std::vector<float> SineTone(double seconds, double frequency, double amplitude) 
 }
 
 void WriteOgg(const std::string& path, const std::vector<float>& mono) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
-                                          ? "."
-                                          : std::filesystem::path(path).parent_path());
-  std::string bytes = EncodeOggVorbis(Mono(mono), 0.6f);
-  ASSERT_FALSE(bytes.empty());
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
+  WriteEncoded(path, EncodeOggVorbis(Mono(mono), 0.6f));
 }
 
-void WriteStereoOgg(const std::string& path, const std::vector<float>& left, const std::vector<float>& right) {
-  std::string bytes = EncodeOggVorbis(Stereo(left, right), 0.6f);
-  ASSERT_FALSE(bytes.empty());
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
+void WriteStereoOgg(const std::string& path, const std::vector<float>& left,
+                    const std::vector<float>& right) {
+  WriteEncoded(path, EncodeOggVorbis(Stereo(left, right), 0.6f));
 }
 
 void WriteMp3(const std::string& path, const std::vector<float>& mono) {
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent);
+  MakeParentFolder(path);
   ASSERT_TRUE(EncodeMp3(Mono(mono), path, 64)) << "lame failed for " << path;
 }
 
@@ -151,7 +152,8 @@ bool AudioTest::ConsoleHas(const std::string& line) {
 
 void ReadComponentXML(Component& component, const std::string& content) {
   XMLReader reader;
-  reader.OpenBuffer("<?xml version=\"1.0\"?><Stream><comp name=\"c\">" + content + "</comp></Stream>", "test");
+  reader.OpenBuffer("<?xml version=\"1.0\"?><Stream><comp name=\"c\">" + content + "</comp></Stream>",
+                    "test");
   reader.Read("c", component);
 }
 

@@ -87,7 +87,8 @@ TEST_F(AudioTest, WithoutADeviceSoundIsDisabledAndTheGameGoesOn) {
 
 TEST_F(AudioTest, DefinitionsShareOneLibraryObjectPerFileAndKind) {
   StartEngine();
-  SoundDef a = Definition("a", "tone.ogg"), b = Definition("b", "tone.ogg"), positional = Definition("c", "tone.ogg");
+  SoundDef a = Definition("a", "tone.ogg"), b = Definition("b", "tone.ogg"),
+           positional = Definition("c", "tone.ogg");
   positional.Is3D = true;
   Audio().LoadSound(a);
   Audio().LoadSound(b);
@@ -142,7 +143,7 @@ TEST_F(AudioTest, ADefinitionNeverTakesAnothersSoundForItsOwn) {
   Audio().Play(second);  // playing: not restarted
   EXPECT_EQ(second.PlayingChannel, channel);
 
-  Render(0.2);  // the blip ends
+  Render(0.2);          // the blip ends
   Audio().Play(first);  // on the same channel 0
   EXPECT_TRUE(Audio().IsPlaying(first));
   EXPECT_FALSE(Audio().IsPlaying(second));

@@ -30,7 +30,8 @@ class MediaPlayerTest : public AudioTest {
     ReadComponentXML(jukebox->mMedia, "<string name=\"FolderName\">" + folder +
                                           "</string><bool name=\"AutoAdvance\">" + flag(autoAdvance) +
                                           "</bool><int name=\"StartingSongNumber\">0</int>"
-                                          "<bool name=\"UseCallback\">" + flag(useCallback) + "</bool>");
+                                          "<bool name=\"UseCallback\">" +
+                                          flag(useCallback) + "</bool>");
     jukebox->Setup(0);
     return jukebox;
   }

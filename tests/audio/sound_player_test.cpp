@@ -98,13 +98,14 @@ TEST_F(AudioTest, PlayersSharingAFileShareOneSampleUntilTheLastGoes) {
 
   // A player that never got an owner loaded nothing, so it releases nothing.
   auto* unowned = Create<SpeakerCog>();
-  ReadComponentXML(unowned->mPlayer3D,
-                   "<set name=\"SoundIDString\" size=\"1\" type=\"sound\"><sound>"
-                   "<string name=\"SoundNickname\">Hover</string><string name=\"SoundFilename\">tone.ogg</string>"
-                   "<int name=\"DefaultChannel\">-1</int><bool name=\"IsLooping\">true</bool>"
-                   "<real name=\"LoopDuration\">-1</real><bool name=\"IsStream\">false</bool>"
-                   "<int name=\"DefaultPriority\">10</int><bool name=\"Is3D\">true</bool>"
-                   "<real name=\"MinSoundDistance\">-1</real></sound></set>");
+  ReadComponentXML(
+      unowned->mPlayer3D,
+      "<set name=\"SoundIDString\" size=\"1\" type=\"sound\"><sound>"
+      "<string name=\"SoundNickname\">Hover</string><string name=\"SoundFilename\">tone.ogg</string>"
+      "<int name=\"DefaultChannel\">-1</int><bool name=\"IsLooping\">true</bool>"
+      "<real name=\"LoopDuration\">-1</real><bool name=\"IsStream\">false</bool>"
+      "<int name=\"DefaultPriority\">10</int><bool name=\"Is3D\">true</bool>"
+      "<real name=\"MinSoundDistance\">-1</real></sound></set>");
   ASSERT_EQ(unowned->mPlayer3D.SoundCount(), 1u);
   cogs.DestroyCog(unowned);
   cogs.DestroyCog(first);

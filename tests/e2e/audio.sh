@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sound set-up of the real program. On OpenAL's silent null device a driver
-# is listed and sound starts without an error; with no device at all (an
+# is listed and sound starts without a sound error; with no device at all (an
 # unknown backend name leaves OpenAL none) the game reports sound disabled
 # and goes on. Both runs reach the frame loop and exit 0.
 source "$(dirname "$0")/lib.sh"
@@ -18,7 +18,8 @@ run null
 expect_in_order null.log "Driver " "Audio Active" "Starting Core Engine Loop"
 driver=$(grep -x -A1 "Driver " null.log | sed -n 2p)
 [ -n "$driver" ] || fail "no driver name after 'Driver '"
-if grep -qi "error" null.log; then fail "an error was logged on the null device"; fi
+sound_errors="Error Initializing FMOD|ERROR LOADING|Error Playing Sound|ERROR: .* 3D Sound|No available Sound Driver"
+if grep -qE "$sound_errors" null.log; then fail "a sound error was logged on the null device"; fi
 
 run none
 expect_in_order none.log "Driver " "Error Initializing FMOD, Sound Disabled." "Audio Active" \

@@ -33,12 +33,30 @@ struct Piece {
 };
 
 const Piece kPieces[] = {
-    {"Nanite Drift.mp3", 96, -12, {{0, true}, {-4, false}, {3, false}, {-2, false}}, 8, false,
-     {0, 1, 2, 3, 2, 1, 2, 1}, 1},
-    {"Queen's March.mp3", 120, -7, {{0, true}, {5, true}, {7, true}, {0, true}}, 10, true,
-     {0, 2, 3, 2, 0, 2, 1, 2}, 2},
-    {"Resource Run.mp3", 138, -5, {{0, false}, {7, false}, {9, true}, {5, false}}, 12, true,
-     {0, 1, 2, 1, 3, 2, 1, 2}, 3},
+    {"Nanite Drift.mp3",
+     96,
+     -12,
+     {{0, true}, {-4, false}, {3, false}, {-2, false}},
+     8,
+     false,
+     {0, 1, 2, 3, 2, 1, 2, 1},
+     1},
+    {"Queen's March.mp3",
+     120,
+     -7,
+     {{0, true}, {5, true}, {7, true}, {0, true}},
+     10,
+     true,
+     {0, 2, 3, 2, 0, 2, 1, 2},
+     2},
+    {"Resource Run.mp3",
+     138,
+     -5,
+     {{0, false}, {7, false}, {9, true}, {5, false}},
+     12,
+     true,
+     {0, 1, 2, 1, 3, 2, 1, 2},
+     3},
 };
 
 struct StereoMix {
@@ -76,7 +94,8 @@ Buffer Lead(double frequency, double seconds) {
 }
 
 Buffer PadVoice(double frequency, double seconds, double detune) {
-  return Shape(Lowpass(Tone(seconds, Wave::Saw, frequency * detune), Constant(1400)), Adsr(0.4, 0.3, 0.7, 0.5));
+  return Shape(Lowpass(Tone(seconds, Wave::Saw, frequency * detune), Constant(1400)),
+               Adsr(0.4, 0.3, 0.7, 0.5));
 }
 
 void PlaceBar(StereoMix& mix, const Piece& piece, int bar, double start) {

@@ -140,10 +140,22 @@ bool EncodeMp3(const Pcm& pcm, const std::string& path, int kilobitsPerSecond) {
 
   std::string rate = std::to_string(pcm.rate / 1000.0);
   std::string bitrate = std::to_string(kilobitsPerSecond);
-  std::vector<std::string> args{"lame",   "--quiet",        "--noreplaygain", "-r",  "-s",
-                                rate,     "--bitwidth",     "16",             "--signed",
-                                "--little-endian", "-m", pcm.channels == 2 ? "j" : "m",
-                                "-b",     bitrate,          "-",              path};
+  std::vector<std::string> args{"lame",
+                                "--quiet",
+                                "--noreplaygain",
+                                "-r",
+                                "-s",
+                                rate,
+                                "--bitwidth",
+                                "16",
+                                "--signed",
+                                "--little-endian",
+                                "-m",
+                                pcm.channels == 2 ? "j" : "m",
+                                "-b",
+                                bitrate,
+                                "-",
+                                path};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -157,7 +169,8 @@ bool EncodeMp3(const Pcm& pcm, const std::string& path, int kilobitsPerSecond) {
     return false;
   }
   // A lame that quits early must not take this process down with SIGPIPE.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   bool written = WriteAll(pipeEnds[1], ToPcm16(pcm));

@@ -40,14 +40,16 @@ Buffer Zap(double seconds, double from, double to, uint32_t seed) {
 
 // A fast falling tone: a light laser shot.
 Buffer Pew(double seconds, double from, double to) {
-  Buffer pew = Sum({Glide(seconds, Wave::Sine, from, to), Gain(Glide(seconds, Wave::Saw, from / 2, to / 2), 0.2)});
+  Buffer pew =
+      Sum({Glide(seconds, Wave::Sine, from, to), Gain(Glide(seconds, Wave::Saw, from / 2, to / 2), 0.2)});
   return Shape(pew, Hit(0.001, seconds / 3));
 }
 
 // A short metallic ping (inharmonic FM) with a knock: a tool on metal.
 Buffer Clank(double frequency, double decay, uint32_t seed) {
   Buffer ping = Shape(FM(decay * 5, frequency, 1.41, Expo(4.0, 0.5)), Hit(0.001, decay));
-  Buffer knock = Shape(Bandpass(WhiteNoise(decay * 5, seed), Constant(frequency * 2), 4.0), Hit(0.0005, decay / 4));
+  Buffer knock =
+      Shape(Bandpass(WhiteNoise(decay * 5, seed), Constant(frequency * 2), 4.0), Hit(0.0005, decay / 4));
   return Sum({ping, Gain(knock, 0.8)});
 }
 
@@ -57,7 +59,9 @@ Buffer Bell(double frequency, double seconds) {
 
 // A few harmonics with a slow wobble: engines and hovering craft.
 Buffer Hum(double seconds, double base, double wobbleHz, double wobbleDepth) {
-  auto wobble = [=](double t, double) { return base * (1.0 + wobbleDepth * std::sin(2 * kPi * wobbleHz * t)); };
+  auto wobble = [=](double t, double) {
+    return base * (1.0 + wobbleDepth * std::sin(2 * kPi * wobbleHz * t));
+  };
   auto octave = [=](double t, double length) { return 2.0 * wobble(t, length) + 0.7; };
   return Sum({Tone(seconds, Wave::Sine, wobble), Gain(Tone(seconds, Wave::Triangle, octave), 0.35)});
 }
@@ -69,8 +73,9 @@ Buffer Machinery(double seconds, double beat, double motorHz, uint32_t seed) {
   for (double at = 0.0; at + beat <= seconds + 1e-9; at += beat, ++step) {
     double pitch = step % 4 == 3 ? 2400.0 : (step % 2 == 0 ? 1800.0 : 1350.0);
     MixInto(line, Clank(pitch, 0.03, seed + static_cast<uint32_t>(step)), at, 0.7);
-    Buffer hiss = Shape(Bandpass(WhiteNoise(beat * 0.6, seed * 3 + static_cast<uint32_t>(step)), Constant(4000.0), 1.5),
-                        Hit(0.01, beat / 5));
+    Buffer hiss =
+        Shape(Bandpass(WhiteNoise(beat * 0.6, seed * 3 + static_cast<uint32_t>(step)), Constant(4000.0), 1.5),
+              Hit(0.01, beat / 5));
     MixInto(line, hiss, at + beat / 2, 0.25);
   }
   line.resize(Frames(seconds));
@@ -87,13 +92,17 @@ Buffer Attach(double from, double to, double seconds, uint32_t seed) {
 
 // A crack, a thud and crumbling grit: rock struck hard.
 Buffer RockHit(double cutoff, double thudHz, double decay, uint32_t seed) {
-  auto crumble = [=](double t, double) { return std::exp(-t / (decay * 0.6)) * (std::sin(t * 900.0) > 0.3 ? 1.0 : 0.2); };
+  auto crumble = [=](double t, double) {
+    return std::exp(-t / (decay * 0.6)) * (std::sin(t * 900.0) > 0.3 ? 1.0 : 0.2);
+  };
   Buffer grit = Shape(Bandpass(WhiteNoise(0.45, seed * 7 + 3), Constant(cutoff), 6.0), crumble);
-  return Sum({Blast(0.45, cutoff, cutoff / 4, decay, seed), Gain(Thud(0.45, thudHz * 1.5, thudHz, decay * 1.5), 0.9),
-              Gain(grit, 0.6)});
+  return Sum({Blast(0.45, cutoff, cutoff / 4, decay, seed),
+              Gain(Thud(0.45, thudHz * 1.5, thudHz, decay * 1.5), 0.9), Gain(grit, 0.6)});
 }
 
-Buffer Finish(Buffer sound, double peak) { return Normalise(Shape(std::move(sound), Fades(0.0, 0.01)), peak); }
+Buffer Finish(Buffer sound, double peak) {
+  return Normalise(Shape(std::move(sound), Fades(0.0, 0.01)), peak);
+}
 
 // Sounds strung together at given start times.
 Buffer Sequence(std::initializer_list<std::pair<double, Buffer>> parts) {
@@ -104,7 +113,9 @@ Buffer Sequence(std::initializer_list<std::pair<double, Buffer>> parts) {
 
 // ---- queens ----
 
-Buffer Shot() { return Finish(Drive(Sum({Blast(0.35, 7000, 700, 0.05, 11), Thud(0.35, 180, 50, 0.07)}), 2.0), kUnitPeak); }
+Buffer Shot() {
+  return Finish(Drive(Sum({Blast(0.35, 7000, 700, 0.05, 11), Thud(0.35, 180, 50, 0.07)}), 2.0), kUnitPeak);
+}
 
 Buffer Shot2() {
   Buffer one = Sum({Blast(0.3, 5000, 500, 0.06, 12), Thud(0.3, 150, 45, 0.08)});
@@ -115,21 +126,27 @@ Buffer Shot2() {
 Buffer Zap1() { return Finish(Zap(0.3, 1800, 220, 21), kUnitPeak); }
 
 Buffer ThreeZap() {
-  return Finish(Sequence({{0.0, Zap(0.16, 1500, 300, 22)}, {0.12, Zap(0.16, 1800, 350, 23)}, {0.24, Zap(0.22, 2200, 260, 24)}}),
+  return Finish(Sequence({{0.0, Zap(0.16, 1500, 300, 22)},
+                          {0.12, Zap(0.16, 1800, 350, 23)},
+                          {0.24, Zap(0.22, 2200, 260, 24)}}),
                 kUnitPeak);
 }
 
 Buffer QuickLaser1() { return Finish(Pew(0.18, 2400, 350), kUnitPeak); }
 
-Buffer QuickLaser2() { return Finish(Sequence({{0.0, Pew(0.12, 3000, 600)}, {0.07, Pew(0.16, 2600, 420)}}), kUnitPeak); }
+Buffer QuickLaser2() {
+  return Finish(Sequence({{0.0, Pew(0.12, 3000, 600)}, {0.07, Pew(0.16, 2600, 420)}}), kUnitPeak);
+}
 
 Buffer Explosion1() {
-  Buffer pop = Sum({Blast(0.7, 3000, 250, 0.15, 31), Gain(Thud(0.7, 120, 40, 0.12), 0.7), Gain(Crackle(0.7, 0.1, 32), 0.3)});
+  Buffer pop = Sum({Blast(0.7, 3000, 250, 0.15, 31), Gain(Thud(0.7, 120, 40, 0.12), 0.7),
+                    Gain(Crackle(0.7, 0.1, 32), 0.3)});
   return Finish(Drive(pop, 1.5), kUnitPeak);
 }
 
 Buffer Explosion2() {
-  Buffer blast = Sum({Blast(2.5, 1500, 100, 0.6, 33), Gain(Thud(2.5, 70, 28, 0.5), 1.2), Gain(Crackle(2.5, 0.3, 34), 0.25)});
+  Buffer blast = Sum(
+      {Blast(2.5, 1500, 100, 0.6, 33), Gain(Thud(2.5, 70, 28, 0.5), 1.2), Gain(Crackle(2.5, 0.3, 34), 0.25)});
   return Finish(Echo(Drive(blast, 2.0), 0.13, 0.3, 3), kUnitPeak);
 }
 
@@ -142,7 +159,9 @@ Buffer LoopUFO() {
 
 Buffer Attachet2() { return Finish(Attach(300, 900, 0.35, 41), kUnitPeak); }
 
-Buffer ProductionLineFade() { return Finish(Shape(Machinery(3.0, 0.25, 90.0, 51), Fades(0.3, 0.8)), kUnitPeak); }
+Buffer ProductionLineFade() {
+  return Finish(Shape(Machinery(3.0, 0.25, 90.0, 51), Fades(0.3, 0.8)), kUnitPeak);
+}
 
 Buffer Control1Sec() {
   // Data chirps on a pentatonic scale, a new note every sixteenth of a second.
@@ -156,7 +175,8 @@ Buffer Control1Sec() {
 }
 
 Buffer FoldZap() {
-  Buffer fold = Sum({Shape(Tone(0.9, Wave::Sine, Expo(1200, 80)), Hit(0.01, 0.3)), Gain(Zap(0.5, 900, 120, 61), 0.6)});
+  Buffer fold =
+      Sum({Shape(Tone(0.9, Wave::Sine, Expo(1200, 80)), Hit(0.01, 0.3)), Gain(Zap(0.5, 900, 120, 61), 0.6)});
   return Finish(Echo(fold, 0.09, 0.35, 4), kUnitPeak);
 }
 
@@ -169,7 +189,9 @@ Buffer Suicide() {
 Buffer Ability1() {
   // A rising sparkle of a major chord over a soft pad: a shield forming.
   const int arpeggio[] = {-9, -5, -2, 3, 7, 10, 15};
-  Buffer orb = Gain(Shape(Sum({Tone(1.4, Wave::Sine, Note(-9)), Tone(1.4, Wave::Sine, Note(-5) * 1.003)}), Adsr(0.2, 0.3, 0.6, 0.6)), 0.4);
+  Buffer orb = Gain(Shape(Sum({Tone(1.4, Wave::Sine, Note(-9)), Tone(1.4, Wave::Sine, Note(-5) * 1.003)}),
+                          Adsr(0.2, 0.3, 0.6, 0.6)),
+                    0.4);
   for (int i = 0; i < 7; ++i) MixInto(orb, Bell(Note(arpeggio[i]), 0.6), i * 0.08, 0.5);
   return Finish(Echo(orb, 0.11, 0.3, 3), kUnitPeak);
 }
@@ -186,12 +208,16 @@ Buffer Swirl() {
   return Finish(Shape(Bandpass(WhiteNoise(1.2, 91), swirl, 4.0), Adsr(0.15, 0.2, 0.8, 0.4)), kUnitPeak);
 }
 
-Buffer ProductionLineLooping() { return Normalise(MakeLoop(Machinery(2.25, 0.25, 70.0, 101), 0.25), kUnitPeak); }
+Buffer ProductionLineLooping() {
+  return Normalise(MakeLoop(Machinery(2.25, 0.25, 70.0, 101), 0.25), kUnitPeak);
+}
 
 Buffer Ability2() {
   Buffer ratchet;
   for (int i = 0; i < 20; ++i) {
-    MixInto(ratchet, Shape(Highpass(WhiteNoise(0.02, 110 + static_cast<uint32_t>(i)), 2000), Hit(0.0005, 0.004)), i * 0.05);
+    MixInto(ratchet,
+            Shape(Highpass(WhiteNoise(0.02, 110 + static_cast<uint32_t>(i)), 2000), Hit(0.0005, 0.004)),
+            i * 0.05);
   }
   Buffer rise = Shape(Glide(1.0, Wave::Triangle, 300, 700), Adsr(0.05, 0.1, 0.7, 0.2));
   return Finish(Sum({ratchet, Gain(rise, 0.5)}), kUnitPeak);
@@ -203,7 +229,8 @@ Buffer Consume() {
 }
 
 Buffer LaserBig() {
-  Buffer beam = Sum({Glide(0.9, Wave::Saw, 220, 180), Glide(0.9, Wave::Saw, 221.7, 181), Glide(0.9, Wave::Saw, 218.4, 179)});
+  Buffer beam = Sum({Glide(0.9, Wave::Saw, 220, 180), Glide(0.9, Wave::Saw, 221.7, 181),
+                     Glide(0.9, Wave::Saw, 218.4, 179)});
   beam = Lowpass(beam, Expo(5000, 800));
   MixInto(beam, Tone(0.9, Wave::Sine, 1760), 0.0, 0.3);
   return Finish(Shape(beam, Adsr(0.01, 0.1, 0.7, 0.3)), kUnitPeak);
@@ -251,10 +278,13 @@ Buffer GuitarIntro() {
   Buffer riff;
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < 6; ++i) {
-      MixInto(riff, Pluck(2.0, Note(strings[i]), 0.996, 150 + static_cast<uint32_t>(i)), pass * 1.8 + i * 0.25, 0.5);
+      MixInto(riff, Pluck(2.0, Note(strings[i]), 0.996, 150 + static_cast<uint32_t>(i)),
+              pass * 1.8 + i * 0.25, 0.5);
     }
   }
-  for (int i = 0; i < 6; ++i) MixInto(riff, Pluck(2.6, Note(strings[i] + 2), 0.997, 160 + static_cast<uint32_t>(i)), 3.8 + i * 0.02, 0.45);
+  for (int i = 0; i < 6; ++i)
+    MixInto(riff, Pluck(2.6, Note(strings[i] + 2), 0.997, 160 + static_cast<uint32_t>(i)), 3.8 + i * 0.02,
+            0.45);
   riff.resize(Frames(6.5));
   return Finish(Shape(Echo(riff, 0.25, 0.2, 2), Fades(0.0, 0.5)), kInterfacePeak);
 }
@@ -268,7 +298,8 @@ Buffer Timpani(double frequency, double decay, uint32_t seed) {
 Buffer TimpaniIntro() {
   Buffer drums;
   // A roll that swells, then three hits.
-  for (int i = 0; i < 24; ++i) MixInto(drums, Timpani(98.0, 0.25, 170 + static_cast<uint32_t>(i)), i * 0.06, 0.2 + 0.03 * i);
+  for (int i = 0; i < 24; ++i)
+    MixInto(drums, Timpani(98.0, 0.25, 170 + static_cast<uint32_t>(i)), i * 0.06, 0.2 + 0.03 * i);
   MixInto(drums, Timpani(98.0, 0.7, 201), 1.6, 1.0);
   MixInto(drums, Timpani(73.4, 0.7, 202), 2.2, 1.0);
   MixInto(drums, Timpani(65.4, 1.0, 203), 2.8, 1.2);
@@ -276,11 +307,14 @@ Buffer TimpaniIntro() {
   return Finish(Shape(drums, Fades(0.0, 0.3)), kInterfacePeak);
 }
 
-Buffer Beep() { return Finish(Shape(Tone(0.12, Wave::Sine, 880), Adsr(0.005, 0.02, 0.8, 0.03)), kInterfacePeak); }
+Buffer Beep() {
+  return Finish(Shape(Tone(0.12, Wave::Sine, 880), Adsr(0.005, 0.02, 0.8, 0.03)), kInterfacePeak);
+}
 
 Buffer Bumm() {
-  return Finish(Sum({Thud(1.4, 62, 44, 0.5), Gain(Bell(110, 1.4), 0.3), Gain(Blast(1.4, 600, 100, 0.1, 211), 0.4)}),
-                kInterfacePeak);
+  return Finish(
+      Sum({Thud(1.4, 62, 44, 0.5), Gain(Bell(110, 1.4), 0.3), Gain(Blast(1.4, 600, 100, 0.1, 211), 0.4)}),
+      kInterfacePeak);
 }
 
 Buffer Buzz() {
@@ -289,11 +323,15 @@ Buffer Buzz() {
 }
 
 Buffer Click() {
-  return Finish(Sum({Shape(Tone(0.04, Wave::Sine, 2000), Hit(0.0005, 0.004)), Gain(Crackle(0.04, 0.002, 221), 0.5)}), kInterfacePeak);
+  return Finish(
+      Sum({Shape(Tone(0.04, Wave::Sine, 2000), Hit(0.0005, 0.004)), Gain(Crackle(0.04, 0.002, 221), 0.5)}),
+      kInterfacePeak);
 }
 
 Buffer Click2() {
-  return Finish(Sum({Shape(Tone(0.05, Wave::Sine, 1200), Hit(0.0005, 0.007)), Gain(Crackle(0.05, 0.003, 222), 0.4)}), kInterfacePeak);
+  return Finish(
+      Sum({Shape(Tone(0.05, Wave::Sine, 1200), Hit(0.0005, 0.007)), Gain(Crackle(0.05, 0.003, 222), 0.4)}),
+      kInterfacePeak);
 }
 
 Buffer ConsoleUp() {
@@ -309,8 +347,11 @@ Buffer LoseSound() {
   for (int i = 0; i < 4; ++i) {
     double length = i < 3 ? 0.45 : 1.2;
     double base = Note(notes[i] - 12);
-    auto wobble = [=](double t, double) { return base * (1.0 + (i == 3 ? 0.02 * std::sin(2 * kPi * 5.0 * t) : 0.0)); };
-    Buffer note = Shape(Lowpass(Tone(length, Wave::Saw, wobble), Expo(1500, 500)), Adsr(0.02, 0.1, 0.7, 0.15));
+    auto wobble = [=](double t, double) {
+      return base * (1.0 + (i == 3 ? 0.02 * std::sin(2 * kPi * 5.0 * t) : 0.0));
+    };
+    Buffer note =
+        Shape(Lowpass(Tone(length, Wave::Saw, wobble), Expo(1500, 500)), Adsr(0.02, 0.1, 0.7, 0.15));
     MixInto(lose, note, i * 0.45);
   }
   return Finish(lose, kInterfacePeak);

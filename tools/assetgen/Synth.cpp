@@ -41,8 +41,7 @@ class Random {
 // A state-variable filter step: returns low, band and high outputs.
 struct Svf {
   double low = 0.0, band = 0.0;
-  void Step(double input, double cutoff, double damping, double* lowOut, double* bandOut,
-            double* highOut) {
+  void Step(double input, double cutoff, double damping, double* lowOut, double* bandOut, double* highOut) {
     double f = 2.0 * std::sin(kPi * std::min(cutoff, kRate / 6.0) / kRate);
     double high = input - low - damping * band;
     band += f * high;
@@ -69,9 +68,7 @@ Buffer Tone(double seconds, Wave wave, const Curve& frequency) {
   return out;
 }
 
-Buffer Tone(double seconds, Wave wave, double frequency) {
-  return Tone(seconds, wave, Constant(frequency));
-}
+Buffer Tone(double seconds, Wave wave, double frequency) { return Tone(seconds, wave, Constant(frequency)); }
 
 Buffer Glide(double seconds, Wave wave, double from, double to) {
   return Tone(seconds, wave, Expo(from, to));
@@ -120,9 +117,8 @@ Curve Line(double from, double to) {
 }
 
 Curve Expo(double from, double to) {
-  return [from, to](double t, double length) {
-    return from * std::pow(to / from, length > 0 ? t / length : 0);
-  };
+  return
+      [from, to](double t, double length) { return from * std::pow(to / from, length > 0 ? t / length : 0); };
 }
 
 Curve Hit(double attack, double decay) {
