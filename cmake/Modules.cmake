@@ -30,7 +30,4 @@ function(qv_gtest name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "unit-${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
-  # The discovered tests take their labels from the directory: a list given
-  # through gtest_discover_tests' PROPERTIES keeps only its first entry.
-  set_property(DIRECTORY APPEND PROPERTY LABELS unit ${T_LABELS})
 endfunction()
