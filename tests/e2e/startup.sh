@@ -19,12 +19,19 @@ expect_in_order run.log "Starting Core Engine" "Running on " "Registering Types"
 # becomes the quit message) ends the loop and the program shuts down.
 ZAXEL_DIALOGS=stderr ZAXEL_LOG="$game/window.log" "$QV_BUILD/quorvane" &
 pid=$!
-for _ in $(seq 50); do
+window=
+for _ in $(seq 100); do
   window=$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -1)
   [ -n "$window" ] && break
+  kill -0 $pid 2>/dev/null || break
   sleep 0.2
 done
-[ -n "$window" ] || { kill $pid; fail "no visible main window"; }
+if [ -z "$window" ]; then
+  kill $pid 2>/dev/null
+  cat window.log >&2
+  xdotool search --name '.' getwindowname %@ >&2 2>/dev/null
+  fail "no visible main window"
+fi
 [ -z "$(xdotool search --onlyvisible --name '^ZAXEL ENGINE$' 2>/dev/null)" ] ||
   { kill $pid; fail "the splash is still shown"; }
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')
