@@ -1,0 +1,261 @@
+#include "physics/HeightMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Grid {
+  int32_t width = -1;
+  int32_t depth = -1;
+  std::vector<HeightCell> cells;
+  float inverseCellX = 1.0f;
+  float cellX = 1.0f;
+  float inverseCellZ = 1.0f;
+  float cellZ = 1.0f;
+};
+
+Grid gGrid;
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Inside(int32_t i, int32_t j) { return i >= 0 && j >= 0 && i < gGrid.width && j < gGrid.depth; }
+
+// Splits a grid coordinate into its cell index and the fraction within the
+// cell. Coordinates more than a cell outside the grid, and non-finite ones,
+// become index -2: every cell they blend then lies outside the grid, which
+// is what the true index would give, without converting a huge value.
+void SplitCoordinate(float f, int32_t count, int32_t& index, float& t) {
+  if (!(f >= -2.0f && f < static_cast<float>(count) + 1.0f)) {
+    index = -2;
+    t = 0.0f;
+    return;
+  }
+  float whole = std::floor(f);
+  index = static_cast<int32_t>(whole);
+  t = f - whole;
+}
+
+Vector3 Blend(const Vector3& a, const Vector3& b, float t) { return a * (1.0f - t) + b * t; }
+
+}  // namespace
+
+bool HeightMap::Create(int32_t width, int32_t depth, float cellSizeX, float cellSizeZ) {
+  if (width <= 0 || depth <= 0 || !(cellSizeX > 0.0f) || !(cellSizeZ > 0.0f)) return false;
+  gGrid.width = width;
+  gGrid.depth = depth;
+  gGrid.cellX = cellSizeX;
+  gGrid.inverseCellX = 1.0f / cellSizeX;
+  gGrid.cellZ = cellSizeZ;
+  gGrid.inverseCellZ = 1.0f / cellSizeZ;
+  gGrid.cells.resize(static_cast<size_t>(width) * static_cast<size_t>(depth));
+  return true;
+}
+
+bool HeightMap::InitFromHeights(int32_t width, int32_t depth, float cellSize, const float* heights) {
+  if (!heights || !Create(width, depth, cellSize, cellSize)) return false;
+  for (int32_t j = 0; j < depth; ++j) {
+    for (int32_t i = 0; i < width; ++i) {
+      HeightCell& cell = gGrid.cells[static_cast<size_t>(j) * width + i];
+      cell.position = {i * cellSize, heights[static_cast<size_t>(j) * width + i], j * cellSize};
+    }
+  }
+  for (int32_t j = 0; j < depth; ++j)
+    for (int32_t i = 0; i < width; ++i) RefreshNormal(i, j);
+  return true;
+}
+
+void HeightMap::RefreshNormal(int32_t i, int32_t j) {
+  if (!Inside(i, j)) return;
+  const int32_t width = gGrid.width;
+  HeightCell& cell = gGrid.cells[static_cast<size_t>(j) * width + i];
+  Vector3 towardPreviousRow = j > 0 ? gGrid.cells[static_cast<size_t>(j - 1) * width + i].position - cell.position
+                                    : Vector3(0.0f, 0.0f, -1.0f);
+  Vector3 towardPreviousColumn = i > 0 ? gGrid.cells[static_cast<size_t>(j) * width + i - 1].position - cell.position
+                                       : Vector3(-1.0f, 0.0f, 0.0f);
+  cell.normal = towardPreviousRow.Cross(towardPreviousColumn).GetNormalized();
+}
+
+std::vector<HeightCell>* HeightMap::GetCells() { return &gGrid.cells; }
+
+void HeightMap::Clear() {
+  gGrid.cells.clear();
+  gGrid.cells.shrink_to_fit();
+  gGrid.width = 0;
+  gGrid.depth = 0;
+  gGrid.inverseCellX = 0.0f;
+  gGrid.cellX = 0.0f;
+  gGrid.inverseCellZ = 0.0f;
+  gGrid.cellZ = 0.0f;
+}
+
+int32_t HeightMap::GetWidth() { return gGrid.width; }
+int32_t HeightMap::GetDepth() { return gGrid.depth; }
+float HeightMap::GetCellSizeX() { return gGrid.cellX; }
+float HeightMap::GetCellSizeZ() { return gGrid.cellZ; }
+float HeightMap::GetWorldWidth() { return static_cast<float>(gGrid.width) * gGrid.cellX; }
+bool HeightMap::HasData() { return !gGrid.cells.empty(); }
+
+float HeightMap::CellHeight(int32_t i, int32_t j) {
+  if (gGrid.cells.empty() || !Inside(i, j)) return 0.0f;
+  return gGrid.cells[static_cast<size_t>(j) * gGrid.width + i].position.y;
+}
+
+Vector3 HeightMap::CellNormal(int32_t i, int32_t j) {
+  if (gGrid.cells.empty()) return {0.0f, 1.0f, 0.0f};
+  if (!Inside(i, j)) return gGrid.cells.front().normal;
+  return gGrid.cells[static_cast<size_t>(j) * gGrid.width + i].normal;
+}
+
+float HeightMap::GetHeight(float x, float z) {
+  int32_t i, j;
+  float tx, tz;
+  SplitCoordinate(x * gGrid.inverseCellX, gGrid.width, i, tx);
+  SplitCoordinate(z * gGrid.inverseCellZ, gGrid.depth, j, tz);
+  float bottom = CellHeight(i, j) * (1.0f - tx) + CellHeight(i + 1, j) * tx;
+  float top = CellHeight(i, j + 1) * (1.0f - tx) + CellHeight(i + 1, j + 1) * tx;
+  return bottom * (1.0f - tz) + top * tz;
+}
+
+Vector3 HeightMap::NormalAt(float x, float z) {
+  int32_t i, j;
+  float tx, tz;
+  SplitCoordinate(x * gGrid.inverseCellX, gGrid.width, i, tx);
+  SplitCoordinate(z * gGrid.inverseCellZ, gGrid.depth, j, tz);
+  Vector3 bottom = Blend(CellNormal(i, j), CellNormal(i + 1, j), tx).GetNormalized();
+  Vector3 top = Blend(CellNormal(i, j + 1), CellNormal(i + 1, j + 1), tx).GetNormalized();
+  return Blend(bottom, top, tz).GetNormalized();
+}
+
+Plane HeightMap::PlaneAt(const Vector3& p) {
+  float h = GetHeight(p.x, p.z);
+  Vector3 n = NormalAt(p.x, p.z);
+  float length = n.Length();
+  // Cells never given a normal: treat the ground as level there.
+  if (!(length > 0.0f)) return Plane{0.0f, 1.0f, 0.0f, -h};
+  float d = -(n.x * p.x + n.y * h + n.z * p.z);
+  float inverse = 1.0f / length;
+  return Plane{n.x * inverse, n.y * inverse, n.z * inverse, d * inverse};
+}
+
+void HeightMap::CollisionPlanes(const Vector3& centre, float radius, std::vector<Plane>& out) {
+  // In float, so that a far or non-finite sphere is never converted to an
+  // integer out of range; the bounds are then clamped to the grid.
+  float ci = std::trunc(centre.x * gGrid.inverseCellX);
+  float cj = std::trunc(centre.z * gGrid.inverseCellZ);
+  float ri = std::ceil(radius * gGrid.inverseCellX);
+  float rj = std::ceil(radius * gGrid.inverseCellZ);
+  if (!std::isfinite(ci) || !std::isfinite(cj) || !std::isfinite(ri) || !std::isfinite(rj)) return;
+  float i0 = std::max(0.0f, ci - ri);
+  float i1 = std::min(static_cast<float>(gGrid.width - 2), ci + ri);
+  float j0 = std::max(0.0f, cj - rj);
+  float j1 = std::min(static_cast<float>(gGrid.depth - 2), cj + rj);
+  if (!(i0 < i1) || !(j0 < j1)) return;
+  const int32_t iBegin = static_cast<int32_t>(i0), iEnd = static_cast<int32_t>(i1);
+  const int32_t jBegin = static_cast<int32_t>(j0), jEnd = static_cast<int32_t>(j1);
+  for (int32_t j = jBegin; j < jEnd; ++j) {
+    for (int32_t i = iBegin; i < iEnd; ++i) {
+      out.push_back(PlaneAt({i * gGrid.cellX, 0.0f, j * gGrid.cellZ}));
+    }
+  }
+}
+
+bool HeightMap::RayIntersect(const float ray[6], Vector3& hit) {
+  return RayIntersect(Vector3(ray[0], ray[1], ray[2]), Vector3(ray[3], ray[4], ray[5]), hit);
+}
+
+namespace {
+
+// The ray's walk over the columns of the grid: one advance moves the point
+// one cell along x and the column by the sign of the ray's x direction.
+struct ColumnWalk {
+  Vector3 point;
+  Vector3 step;
+  int32_t column = 0;
+  int32_t sign = 1;
+  int32_t width = 0;
+
+  // False once the walk has left the columns it could still test (the last
+  // column going right, column 0 going left): the ray can only miss then.
+  bool Advance() {
+    point += step;
+    column += sign;
+    return sign > 0 ? column < width - 1 : column > 0;
+  }
+};
+
+// The cell under the point, when the point lies over the marched part of the
+// grid (columns 1 to width - 2); the z extent uses the x count and size, the
+// map being square.
+bool TestCell(int32_t column, const Vector3& point, bool& outside, Vector3& hit) {
+  const float extent = static_cast<float>(gGrid.width) * gGrid.cellX;
+  outside = column <= 0 || !(point.z > 0.0f && point.z < extent);
+  if (outside) return false;
+  int32_t row = static_cast<int32_t>(std::floor(point.z / gGrid.cellX));
+  if (HeightMap::CellHeight(column, row) > point.y) {
+    hit = point;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HeightMap::RayIntersect(const Vector3& origin, const Vector3& direction, Vector3& hit) {
+  const int32_t width = gGrid.width;
+  const float cell = gGrid.cellX;
+  if (gGrid.cells.empty() || width < 2 || !IsFinite(origin) || !IsFinite(direction)) return false;
+
+  Vector3 d = direction.GetNormalized();
+  float firstColumn = std::floor(origin.x / cell);
+  if (!std::isfinite(firstColumn)) return false;
+  const float lastColumn = static_cast<float>(width - 1);
+  const float sign = d.x > 0.0f ? 1.0f : -1.0f;
+  Vector3 step(sign * cell, sign * d.y / d.x * cell, sign * d.z / d.x * cell);
+  bool outside = false;
+
+  // A ray without x travel (or one so steep that a column step overflows)
+  // can only meet the cell under its origin.
+  if (d.x == 0.0f || !IsFinite(step)) {
+    if (!(firstColumn > 0.0f && firstColumn < lastColumn)) return false;
+    return TestCell(static_cast<int32_t>(firstColumn), origin, outside, hit);
+  }
+
+  // Enter the grid along x in one move, however far away the origin is. A
+  // ray already past the marched columns in its direction misses.
+  ColumnWalk walk;
+  walk.point = origin;
+  walk.step = step;
+  walk.sign = sign > 0.0f ? 1 : -1;
+  walk.width = width;
+  if (sign > 0.0f) {
+    if (firstColumn >= lastColumn) return false;
+    if (firstColumn < 0.0f) {
+      walk.point += step * -firstColumn;
+      firstColumn = 0.0f;
+    }
+  } else {
+    if (firstColumn <= 0.0f) return false;
+    if (firstColumn > lastColumn) {
+      walk.point += step * (firstColumn - lastColumn);
+      firstColumn = lastColumn;
+    }
+  }
+  walk.column = static_cast<int32_t>(firstColumn);
+
+  // Enter the height band, at most across the grid.
+  if (step.y > 0.0f) {
+    while (walk.point.y < 0.0f)
+      if (!walk.Advance()) return false;
+  } else if (step.y < 0.0f) {
+    while (walk.point.y > kRayCeiling)
+      if (!walk.Advance()) return false;
+  }
+
+  while (walk.column < width - 1) {
+    if (TestCell(walk.column, walk.point, outside, hit)) return true;
+    if (outside) return false;
+    walk.Advance();
+  }
+  return false;
+}
