@@ -1,8 +1,5 @@
 #include "PhysicsTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,11 +10,11 @@ namespace physics_test {
 
 namespace {
 
-CogTypeRegistrar<TestBody> sBody("TestBody");
-CogTypeRegistrar<TestStatic> sStatic("TestStatic");
-CogTypeRegistrar<TestPoint> sPoint("TestPoint");
-CogTypeRegistrar<TestFlock> sFlock("TestFlock");
-CogTypeRegistrar<TestLoneDeadBoid> sLone("TestLoneDeadBoid");
+CogTypeRegistrar<Body> sBody("TestBody");
+CogTypeRegistrar<StaticBody> sStatic("TestStaticBody");
+CogTypeRegistrar<PointMass> sPoint("TestPointMass");
+CogTypeRegistrar<FlockOwner> sFlock("TestFlockOwner");
+CogTypeRegistrar<LoneDeadBoid> sLone("TestLoneDeadBoid");
 
 
 ModuleFactories PhysicsFactories() {
@@ -55,36 +52,25 @@ std::string ReadFile(const std::string& path) {
 }
 
 ScopedGameDir::ScopedGameDir(const std::string& settings) {
-  mPrevious = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "qv-physics-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  mFolder = pattern;
-  std::filesystem::create_directories(mFolder + "/Config");
-  std::ofstream(mFolder + "/Config/Physics.xml", std::ios::binary) << settings;
-  std::filesystem::current_path(mFolder);
+  std::filesystem::create_directories("Config");
+  std::ofstream("Config/Physics.xml", std::ios::binary) << settings;
 }
 
-ScopedGameDir::~ScopedGameDir() {
-  std::filesystem::current_path(mPrevious);
-  std::error_code ignored;
-  std::filesystem::remove_all(mFolder, ignored);
+void Body::Register(CogClass& type) {
+  type.AddComponent<&Body::mobile>(MobileComponent::kCompID);
+  type.AddComponent<&Body::collider>(Collider::kCompID);
+  type.AddComponent<&Body::mass>(MassComponent::kCompID);
+  type.AddComponent<&Body::accelerate>(AccelerateComponent::kCompID);
+  type.AddComponent<&Body::bounds>(BoundingVolume::kCompID);
+  type.AddComponent<&Body::friction>(FrictionComponent::kCompID);
+  type.AddComponent<&Body::air>(AirResistanceComponent::kCompID);
+  type.AddComponent<&Body::rotate>(RotateComponent::kCompID);
+  type.AddComponent<&Body::quad>(QuadTreeComp::kCompID);
+  type.AddFunction("Collide", &Body::Collide);
+  type.AddFunction("CollideObj", &Body::CollideObj);
 }
 
-void TestBody::Register(CogClass& type) {
-  type.AddComponent<&TestBody::mobile>(MobileComponent::kCompID);
-  type.AddComponent<&TestBody::collider>(Collider::kCompID);
-  type.AddComponent<&TestBody::mass>(MassComponent::kCompID);
-  type.AddComponent<&TestBody::accelerate>(AccelerateComponent::kCompID);
-  type.AddComponent<&TestBody::bounds>(BoundingVolume::kCompID);
-  type.AddComponent<&TestBody::friction>(FrictionComponent::kCompID);
-  type.AddComponent<&TestBody::air>(AirResistanceComponent::kCompID);
-  type.AddComponent<&TestBody::rotate>(RotateComponent::kCompID);
-  type.AddComponent<&TestBody::quad>(QuadTreeComp::kCompID);
-  type.AddFunction("Collide", &TestBody::Collide);
-  type.AddFunction("CollideObj", &TestBody::CollideObj);
-}
-
-void TestBody::WriteXML(XMLWriter& writer) {
+void Body::WriteXML(XMLWriter& writer) {
   PositionalCog::WriteXML(writer);
   writer.Write("Mobile", mobile);
   writer.Write("Collider", collider);
@@ -97,7 +83,7 @@ void TestBody::WriteXML(XMLWriter& writer) {
   writer.Write("Quad", quad);
 }
 
-void TestBody::ReadXML(XMLReader& reader) {
+void Body::ReadXML(XMLReader& reader) {
   PositionalCog::ReadXML(reader);
   reader.Read("Mobile", mobile);
   reader.Read("Collider", collider);
@@ -110,33 +96,33 @@ void TestBody::ReadXML(XMLReader& reader) {
   reader.Read("Quad", quad);
 }
 
-void TestBody::Collide(Vector3 normal, Vector3 corrected, Vector3 point) {
+void Body::Collide(Vector3 normal, Vector3 corrected, Vector3 point) {
   terrainHits.push_back({0, normal, corrected, point});
 }
 
-void TestBody::CollideObj(uint32_t otherId, Vector3 normal, Vector3 corrected, Vector3 point) {
+void Body::CollideObj(uint32_t otherId, Vector3 normal, Vector3 corrected, Vector3 point) {
   objectHits.push_back({otherId, normal, corrected, point});
 }
 
-void TestStatic::Register(CogClass& type) {
-  type.AddComponent<&TestStatic::collider>(Collider::kCompID);
-  type.AddComponent<&TestStatic::mass>(MassComponent::kCompID);
-  type.AddComponent<&TestStatic::bounds>(BoundingVolume::kCompID);
-  type.AddComponent<&TestStatic::quad>(QuadTreeComp::kCompID);
+void StaticBody::Register(CogClass& type) {
+  type.AddComponent<&StaticBody::collider>(Collider::kCompID);
+  type.AddComponent<&StaticBody::mass>(MassComponent::kCompID);
+  type.AddComponent<&StaticBody::bounds>(BoundingVolume::kCompID);
+  type.AddComponent<&StaticBody::quad>(QuadTreeComp::kCompID);
 }
 
-void TestPoint::Register(CogClass& type) {
-  type.AddComponent<&TestPoint::mobile>(MobileComponent::kCompID);
-  type.AddComponent<&TestPoint::mass>(MassComponent::kCompID);
+void PointMass::Register(CogClass& type) {
+  type.AddComponent<&PointMass::mobile>(MobileComponent::kCompID);
+  type.AddComponent<&PointMass::mass>(MassComponent::kCompID);
 }
 
-void TestFlock::Register(CogClass& type) {
-  type.AddComponent<&TestFlock::flock>(FlockController::kCompID);
-  type.AddComponent<&TestFlock::deadBoids>(DeadBoidComp::kCompID);
+void FlockOwner::Register(CogClass& type) {
+  type.AddComponent<&FlockOwner::flock>(FlockController::kCompID);
+  type.AddComponent<&FlockOwner::deadBoids>(DeadBoidComp::kCompID);
 }
 
-void TestLoneDeadBoid::Register(CogClass& type) {
-  type.AddComponent<&TestLoneDeadBoid::deadBoids>(DeadBoidComp::kCompID);
+void LoneDeadBoid::Register(CogClass& type) {
+  type.AddComponent<&LoneDeadBoid::deadBoids>(DeadBoidComp::kCompID);
 }
 
 PhysicsWorld::PhysicsWorld(const std::string& settings) : dir(settings), host(PhysicsFactories()) {

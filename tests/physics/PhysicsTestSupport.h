@@ -30,18 +30,13 @@ std::string SettingsDocument(const std::string& values);
 std::string StandardSettings();
 std::string ReadFile(const std::string& path);
 
-// Makes a fresh folder holding Config/Physics.xml the current directory for
-// the object's life.
+// A fresh working directory holding Config/Physics.xml, for the object's life.
 class ScopedGameDir {
  public:
   explicit ScopedGameDir(const std::string& settings);
-  ~ScopedGameDir();
-  ScopedGameDir(const ScopedGameDir&) = delete;
-  ScopedGameDir& operator=(const ScopedGameDir&) = delete;
 
  private:
-  std::string mPrevious;
-  std::string mFolder;
+  test::ScratchDir mScratch;
 };
 
 // One contact reported to a test cog.
@@ -53,7 +48,7 @@ struct Hit {
 };
 
 // Every physics component; reports what it is told.
-class TestBody : public CogOf<TestBody, PositionalCog> {
+class Body : public CogOf<Body, PositionalCog> {
  public:
   static void Register(CogClass& type);
   void WriteXML(XMLWriter& writer) override;
@@ -75,7 +70,7 @@ class TestBody : public CogOf<TestBody, PositionalCog> {
 };
 
 // A collider that is hit but never moves.
-class TestStatic : public CogOf<TestStatic, PositionalCog> {
+class StaticBody : public CogOf<StaticBody, PositionalCog> {
  public:
   static void Register(CogClass& type);
   Collider collider;
@@ -85,7 +80,7 @@ class TestStatic : public CogOf<TestStatic, PositionalCog> {
 };
 
 // A moving point with no quad-tree entry.
-class TestPoint : public CogOf<TestPoint, PositionalCog> {
+class PointMass : public CogOf<PointMass, PositionalCog> {
  public:
   static void Register(CogClass& type);
   MobileComponent mobile;
@@ -93,7 +88,7 @@ class TestPoint : public CogOf<TestPoint, PositionalCog> {
 };
 
 // A flock whose killed boids fall.
-class TestFlock : public CogOf<TestFlock, PositionalCog> {
+class FlockOwner : public CogOf<FlockOwner, PositionalCog> {
  public:
   static void Register(CogClass& type);
   FlockController flock;
@@ -101,7 +96,7 @@ class TestFlock : public CogOf<TestFlock, PositionalCog> {
 };
 
 // A dead-boid component without a flock.
-class TestLoneDeadBoid : public CogOf<TestLoneDeadBoid, PositionalCog> {
+class LoneDeadBoid : public CogOf<LoneDeadBoid, PositionalCog> {
  public:
   static void Register(CogClass& type);
   DeadBoidComp deadBoids;
