@@ -16,6 +16,10 @@ namespace {
 constexpr float kCoincident = 1e-5f;
 const Vector3 kUp(0.0f, 1.0f, 0.0f);
 
+// Candidates farther apart than this share over the summed radii (squared)
+// cannot touch; closer ones get the exact test.
+constexpr float kSurelyApart = 1.0001f;
+
 // An impulse needs a body that can take it: none when nothing gives way.
 bool CanTakeImpulse(float inverseMass) { return inverseMass > 0.0f && std::isfinite(inverseMass); }
 
@@ -25,8 +29,12 @@ bool Collider::TestSphere(const Collider& other, Contact& contact) const {
   if (!mBounding || !other.mBounding || !other.mBody) return false;
   const float radius = mBounding->BoundingRadius;
   const float otherRadius = other.mBounding->BoundingRadius;
-  const float distance = (other.mBody->Position - mBody->Position).Length();
-  if (!(distance < radius + otherRadius)) return false;
+  const Vector3 between = other.mBody->Position - mBody->Position;
+  const float reach = radius + otherRadius;
+  const float squared = between.LengthSquared();
+  if (squared > reach * reach * kSurelyApart) return false;
+  const float distance = std::sqrt(squared);
+  if (!(distance < reach)) return false;
   Vector3 normal = (mBody->Position + mBounding->CenterMass) - (other.mBody->Position + other.mBounding->CenterMass);
   if (normal.LengthSquared() < kCoincident) normal = kUp;
   normal.Normalize();

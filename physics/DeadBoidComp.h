@@ -1,12 +1,13 @@
 #pragma once
 // Makes the boids that the owner's flock killed fall: every physics step it
 // moves each dead boid under gravity, stops it on the terrain (bouncing it
-// with Restitution and sliding it against Kinetic friction), and after
-// DeadFrames steps hands it back to the spare pool.
+// with Restitution and sliding it against Kinetic friction until it lies
+// still), and after DeadFrames steps hands it back to the spare pool.
 
 #include <cstdint>
 
 #include "zaxel/Component.h"
+#include "zaxel/ZaxelMath.h"
 
 class FlockController;
 struct Boid;
@@ -38,6 +39,7 @@ class DeadBoidComp : public Component {
   uint32_t DeadFrames = 200;
 
  private:
+  bool LiesOnTheGround(Boid& boid, float restingHeight) const;
   void Land(Boid& boid, const Vector3& normal, float dt) const;
 
   FlockController* mFlock = nullptr;

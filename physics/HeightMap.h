@@ -56,6 +56,8 @@ class HeightMap {
   static float GetHeight(float x, float z);
   // Bilinear blend of the cell normals, normalised.
   static Vector3 NormalAt(float x, float z);
+  // GetHeight and NormalAt at once, from one read of the cells.
+  static void Sample(float x, float z, float& height, Vector3& normal);
   // The tangent plane of the terrain under p (p.y is ignored).
   static Plane PlaneAt(const Vector3& p);
   // Appends the tangent planes of the grid points around the sphere; out is
