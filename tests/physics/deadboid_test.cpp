@@ -77,6 +77,18 @@ TEST_F(DeadBoidTest, AFallingBoidLiesOnTheGroundAtItsRestingHeight) {
   EXPECT_GT(boid->heading.y, 0.0f);
 }
 
+TEST_F(DeadBoidTest, ADroppedBoidSettlesInsteadOfBouncingForEver) {
+  FlatGround(20, 10.0f);
+  FlockOwner* owner = MakeFlock(500, 0.2f);
+  Boid* boid = Kill(*owner, {20, 14, 20}, {0.3f, -1, 0}, 3.0f);
+  world.Step(400);
+  EXPECT_EQ(boid->speed, 0.0f);
+  EXPECT_FLOAT_EQ(boid->position.y, 10.2f);
+  const Vector3 resting = boid->position;
+  world.Step(10);
+  EXPECT_EQ(boid->position, resting);
+}
+
 TEST_F(DeadBoidTest, AGroundedBoidSlidesToAStop) {
   FlatGround(40, 0.0f);
   FlockOwner* owner = MakeFlock(500, 0.2f);
