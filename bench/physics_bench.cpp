@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "BenchWorld.h"
+#include "PhysicsBenchWorld.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BenchWorld.h"
+#include "PhysicsBenchWorld.h"
 
 #include <algorithm>
 #include <cmath>
