@@ -16,19 +16,18 @@ function(qv_link_engine target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
-# A GoogleTest executable under CTest. Extra labels after LABELS.
+# A GoogleTest executable under CTest; LABELS names its subsystem.
 function(qv_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock qv_warnings Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qv_link_engine(${name})
-  # The discovery script splits list-valued properties into separate
-  # arguments, so only the one label "unit" goes through it; the subsystem
-  # labels go on the test folder, which gives them to all its tests.
+  # One label, "unit-<subsystem>": ctest -L takes a regular expression, so
+  # both -L unit and -L <subsystem> select it. (A list of labels does not
+  # survive the way gtest_discover_tests passes properties.)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS unit
+    PROPERTIES LABELS "unit-${T_LABELS}"
     DISCOVERY_TIMEOUT 60)
-  set_property(DIRECTORY APPEND PROPERTY LABELS ${T_LABELS})
 endfunction()
