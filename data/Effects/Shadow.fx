@@ -8,7 +8,9 @@
 // the pixels inside a volume keep a count above zero. Nothing is written to
 // colour or depth. The faces that stay put lie exactly on the model's own
 // surface (same transform, invariant position); the strict depth test keeps
-// them from counting over the lit side.
+// them from counting over the lit side. The extrusion stays well inside the
+// far plane, so that each volume is closed there and counts nothing over
+// the empty background.
 //
 // RenderDark darkens every pixel whose count is not zero.
 
@@ -17,7 +19,7 @@ shared uniform vec4 LightPos;
 
 uniform mat4 World;
 uniform mat4 WorldViewProjection;
-uniform float ExtrudeLength = 2000.0;
+uniform float ExtrudeLength = 100.0;
 uniform vec4 ShadowColor = vec4(0.0, 0.0, 0.0, 0.5);
 
 vertex Volume {
