@@ -16,7 +16,10 @@ function(qv_link_engine target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
-# A GoogleTest executable under CTest, label "unit" plus the LABELS given.
+# A GoogleTest executable under CTest; LABELS names its subsystem. Its
+# tests get one label, "unit-<subsystem>": ctest -L takes a regular
+# expression, so both -L unit and -L <subsystem> select them. (A list of
+# labels does not survive the way gtest_discover_tests passes properties.)
 # XVFB: the whole executable runs as one test under scripts/with-xvfb (one
 # display for all its cases), with ENVIRONMENT set for it.
 function(qv_gtest name)
@@ -29,12 +32,12 @@ function(qv_gtest name)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${name}>
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "unit;${T_LABELS}"
+    set_tests_properties(${name} PROPERTIES LABELS "unit-${T_LABELS}"
       ENVIRONMENT "${T_ENVIRONMENT}")
   else()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "unit;${T_LABELS}"
+      PROPERTIES LABELS "unit-${T_LABELS}"
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

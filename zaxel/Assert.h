@@ -2,6 +2,7 @@
 // Fatal assertions: pause the game clock, show the error box with the
 // expression, its place and a message, then end the process with code 1.
 
+#include <exception>
 #include <string>
 
 [[noreturn]] void Assert(const char* expression, const char* file, int line, const char* message);
@@ -15,7 +16,12 @@
   } while (0)
 
 // What a fatal assertion reports.
-struct FatalError {
+struct FatalError : std::exception {
+  FatalError() = default;
+  FatalError(std::string expression_, std::string location_, std::string message_)
+      : expression(std::move(expression_)), location(std::move(location_)), message(std::move(message_)) {}
+  const char* what() const noexcept override { return message.c_str(); }
+
   std::string expression;
   std::string location;
   std::string message;

@@ -34,8 +34,13 @@ void CogStreamLoader::Load(const std::string& file) {
   reader.Open(file);
   if (!reader.IsOpen()) return;
   mOpenFiles.push_back(canonical);
+  // The file stays on the list only while it is read, also when a cog's
+  // set-up raises the engine exception.
+  struct Leave {
+    std::vector<std::string>& files;
+    ~Leave() { files.pop_back(); }
+  } leave{mOpenFiles};
   while (!mDone) ReadElement(reader);
-  mOpenFiles.pop_back();
   reader.Close();
 }
 

@@ -154,8 +154,8 @@ void CoreEngine::RunFrame() {
   double t0 = mCoreTimer.UpdateElapsed();
   mCoreTimer.Update();
   mFrameTimer.Tick();
-  RunTimedCalls();
   mInFrame = true;
+  RunTimedCalls();
   UpdateModules();
   mInFrame = false;
   mCogControl.FlushDestroyed();

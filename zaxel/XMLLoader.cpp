@@ -84,6 +84,9 @@ XMLWriter::~XMLWriter() {
 
 bool XMLWriter::Open(const std::string& file) {
   if (mOpen || mFailed) {
+    // A second Open fails the stream: the first file keeps what was written
+    // so far, and nothing more goes to either file.
+    if (mOpen) Flush(false);
     mFailed = true;
     return false;
   }

@@ -55,6 +55,8 @@ void ShowCursor(bool show);
 bool GetClientRect(HWND window, RECT* rect);
 // Cursor position in client pixels of the window.
 bool GetCursorClientPos(HWND window, POINT* point);
+// Puts the cursor at client pixels of the window.
+bool SetCursorClientPos(HWND window, POINT point);
 // Left and top edges are inside, right and bottom outside.
 bool PtInRect(const RECT* rect, POINT point);
 

@@ -38,7 +38,6 @@ bool IsCloseOfMainWindow(const SDL_Event& event) {
 
 bool InitVideo() {
   if (gVideo) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   gVideo = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   return gVideo;
@@ -65,8 +64,11 @@ bool GetPrimaryMonitorRect(RECT* rect) {
 
 HWND CreateMainWindow(const char* title, int x, int y, int width, int height) {
   if (!gVideo) return nullptr;
-  HWND window = SDL_CreateWindow(title, x, y, width, height,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  HWND window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+  // A display without OpenGL still gets its window; the graphics module
+  // then reports that it cannot create its device.
+  if (!window) window = SDL_CreateWindow(title, x, y, width, height, flags);
   if (window && !gMainWindow) gMainWindow = window;
   return window;
 }
@@ -122,11 +124,25 @@ bool GetClientRect(HWND window, RECT* rect) {
 
 bool GetCursorClientPos(HWND window, POINT* point) {
   if (!window) return false;
+  // Over the window, SDL's own position of the pointer is exact; the global
+  // one is cached on X11 and lags behind pointer moves of other clients.
+  if (SDL_GetMouseFocus() == window) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    *point = POINT{x, y};
+    return true;
+  }
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   SDL_GetWindowPosition(window, &wx, &wy);
   point->x = gx - wx;
   point->y = gy - wy;
+  return true;
+}
+
+bool SetCursorClientPos(HWND window, POINT point) {
+  if (!window) return false;
+  SDL_WarpMouseInWindow(window, point.x, point.y);
   return true;
 }
 

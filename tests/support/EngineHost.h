@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +68,46 @@ inline ModuleFactories StubModules() {
   return ModuleFactories{&MakeStub<0>, &MakeStub<1>, &MakeStub<2>, &MakeStub<3>,
                          &MakeStub<4>, &MakeStub<5>, &MakeStub<6>};
 }
+
+// A fresh working directory for the current test, removed afterwards, so
+// tests that write files can run in parallel.
+class ScratchDir {
+ public:
+  ScratchDir() : mPrevious(std::filesystem::current_path()) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    mPath = std::filesystem::temp_directory_path() /
+            ("qv_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(mPath);
+    std::filesystem::create_directories(mPath);
+    std::filesystem::current_path(mPath);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(mPrevious);
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return mPath; }
+
+ private:
+  std::filesystem::path mPrevious;
+  std::filesystem::path mPath;
+};
+
+// While it exists, fatal assertions throw FatalError instead of ending the
+// process.
+class ThrowingAsserts {
+ public:
+  ThrowingAsserts() : mPrevious(SetFatalHandler(&ThrowFatalError)) {}
+  ~ThrowingAsserts() { SetFatalHandler(mPrevious); }
+  ThrowingAsserts(const ThrowingAsserts&) = delete;
+  ThrowingAsserts& operator=(const ThrowingAsserts&) = delete;
+
+ private:
+  FatalHandler mPrevious;
+};
 
 class EngineHost {
  public:

@@ -9,13 +9,15 @@ struct Generator {
   const char* name;
   // Returns false on failure (the build then fails).
   bool (*run)(const std::string& outputDir);
+  // False for a family that runs only when named on the command line.
+  bool runByDefault = true;
 };
 
 std::vector<Generator>& Generators();
 
 struct GeneratorRegistrar {
-  GeneratorRegistrar(const char* name, bool (*run)(const std::string&)) {
-    Generators().push_back({name, run});
+  GeneratorRegistrar(const char* name, bool (*run)(const std::string&), bool runByDefault = true) {
+    Generators().push_back({name, run, runByDefault});
   }
 };
 

@@ -1,4 +1,5 @@
-// assetgen <output folder> [family ...]: writes the generated game data.
+// assetgen <output folder> [family ...]: writes the generated game data
+// (every family that runs by default, or the named ones).
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   std::string output = argv[1];
   int failures = 0;
   for (const Generator& generator : Generators()) {
-    bool wanted = argc == 2;
+    bool wanted = argc == 2 && generator.runByDefault;
     for (int i = 2; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], generator.name) == 0;
     if (!wanted) continue;
     if (!generator.run(output)) {

@@ -1,0 +1,93 @@
+#pragma once
+// The benchmark's scene: a hilly 257 x 257 height map with its four walls,
+// moving and static colliders, a flock of falling dead boids and plosions,
+// on a core engine that holds only the real physics module.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ai/FlockController.h"
+#include "physics/AccelerateComponent.h"
+#include "physics/BoundingVolume.h"
+#include "physics/Collider.h"
+#include "physics/DeadBoidComp.h"
+#include "physics/FrictionComponent.h"
+#include "physics/MassComponent.h"
+#include "physics/MobileComponent.h"
+#include "physics/QuadTreeComp.h"
+#include "zaxel/Cog.h"
+#include "zaxel/CoreEngine.h"
+#include "zaxel/Platform.h"
+
+namespace bench {
+
+class MovingBody : public CogOf<MovingBody, PositionalCog> {
+ public:
+  static void Register(CogClass& type);
+  MobileComponent mobile;
+  Collider collider;
+  MassComponent mass;
+  AccelerateComponent accelerate;
+  BoundingVolume bounds;
+  FrictionComponent friction;
+  QuadTreeComp quad;
+};
+
+class StaticBody : public CogOf<StaticBody, PositionalCog> {
+ public:
+  static void Register(CogClass& type);
+  Collider collider;
+  MassComponent mass;
+  BoundingVolume bounds;
+  QuadTreeComp quad;
+};
+
+class DeadFlock : public CogOf<DeadFlock, PositionalCog> {
+ public:
+  static void Register(CogClass& type);
+  FlockController flock;
+  DeadBoidComp deadBoids;
+};
+
+struct Scenario {
+  int movingBodies = 1000;
+  int staticBodies = 200;
+  int deadBoids = 10000;
+  int plosions = 10;
+  int steps = 600;
+  int32_t quadTreeDepth = 5;
+};
+
+class ShellPlatform : public Platform {
+ public:
+  bool PumpMessages() override { return false; }
+  std::string GetOSName() override { return "Benchmark"; }
+  void ShowMainWindow() override {}
+};
+
+class World {
+ public:
+  World(const Scenario& scenario, bool useQuadTree, unsigned seed);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  void Step();
+  // Whether, for every moving collider, the quad tree offers exactly the
+  // touching colliders that a test against every collider finds.
+  bool QuadTreeFindsEveryContact() const;
+
+ private:
+  void BuildTerrain();
+  void AddBodies(const Scenario& scenario);
+  void AddDeadBoids(const Scenario& scenario);
+  void AddPlosions(const Scenario& scenario);
+
+  ShellPlatform mPlatform;
+  std::unique_ptr<CoreEngine> mCore;
+  std::vector<Collider*> mMoving;
+  std::vector<Collider*> mAll;
+};
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+#pragma once
+// Drag: takes Scalar times the owner's velocity off the Mobile Component's
+// force, also while the owner is at rest.
+
+#include <cstdint>
+
+#include "zaxel/Component.h"
+
+class MobileComponent;
+class PositionalCog;
+
+class AirResistanceComponent : public Component {
+ public:
+  static constexpr uint32_t kCompID = 105;
+
+  ~AirResistanceComponent() override;
+
+  void WriteXML(XMLWriter& writer) override;
+  void ReadXML(XMLReader& reader) override;
+  void WriteBinary(BinaryStream& stream) override;
+  void ReadBinary(BinaryStream& stream) override;
+  void SetOwner(Cog* owner) override;
+  const char* GetTypeName() const override { return "Air Resistance Component"; }
+
+  // Nothing without a Mobile Component.
+  void Step();
+
+  float Scalar = 0.0f;
+
+ private:
+  PositionalCog* mBody = nullptr;
+  MobileComponent* mMobile = nullptr;
+};

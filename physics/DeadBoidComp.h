@@ -1,0 +1,46 @@
+#pragma once
+// Makes the boids that the owner's flock killed fall: every physics step it
+// moves each dead boid under gravity, stops it on the terrain (bouncing it
+// with Restitution and sliding it against Kinetic friction until it lies
+// still), and after DeadFrames steps hands it back to the spare pool.
+
+#include <cstdint>
+
+#include "zaxel/Component.h"
+#include "zaxel/ZaxelMath.h"
+
+class FlockController;
+struct Boid;
+
+class DeadBoidComp : public Component {
+ public:
+  static constexpr uint32_t kCompID = 107;
+
+  ~DeadBoidComp() override;
+
+  void WriteXML(XMLWriter& writer) override;
+  void ReadXML(XMLReader& reader) override;
+  void WriteBinary(BinaryStream& stream) override;
+  void ReadBinary(BinaryStream& stream) override;
+  // Joins the module only when the owner has a flock controller; warns
+  // otherwise.
+  void SetOwner(Cog* owner) override;
+  const char* GetTypeName() const override { return "DeadBoid Comp"; }
+
+  void Step(float dt);
+  // False once the boid's time is over.
+  bool UpdateBoid(Boid& boid, float dt);
+
+  FlockController* GetFlock() const { return mFlock; }
+
+  float Restitution = 0.5f;
+  float Kinetic = 0.4f;
+  float BoidMass = 1.0f;
+  uint32_t DeadFrames = 200;
+
+ private:
+  bool LiesOnTheGround(Boid& boid, float restingHeight) const;
+  void Land(Boid& boid, const Vector3& normal, float dt) const;
+
+  FlockController* mFlock = nullptr;
+};

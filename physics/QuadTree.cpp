@@ -1,0 +1,185 @@
+// Placing, moving, removing and querying components in the quad tree.
+
+#include "physics/QuadTree.h"
+
+#include <cmath>
+
+#include "physics/QuadTreeComp.h"
+#include "physics/QuadTreeImp.h"
+#include "zaxel/Assert.h"
+#include "zaxel/Cog.h"
+
+namespace {
+
+// log2 through log10, as the tree has always computed it: the constant is a
+// little above 1 / log10(2), so exact powers of two give their exponent.
+constexpr double kLog10ToLog2 = 3.3219283;
+
+// Removes the element at the position by moving the last one into it, and
+// tells the moved element its new position.
+template <class SetIndex>
+void RemoveAtPosition(std::vector<QuadTreeComp*>& list, int32_t position, SetIndex setIndex) {
+  if (!(position < static_cast<int32_t>(list.size()) && position >= 0)) {
+    Assert("(position < size()) && (position >= 0)", "ZaxelTemplates", 121, "RemoveAtPosition");
+  }
+  QuadTreeComp* last = list.back();
+  list[position] = last;
+  list.pop_back();
+  if (position < static_cast<int32_t>(list.size())) setIndex(last, position);
+}
+
+}  // namespace
+
+QuadTreeNode* QuadTreeImp::GetNode(uint32_t level, uint32_t col, uint32_t row) const {
+  if (level >= mDepth) return nullptr;
+  uint32_t n = 1u << level;
+  if (col >= n || row >= n) return nullptr;
+  return mLevels[level][row * n + col];
+}
+
+int32_t QuadTreeImp::LevelFor(float radius) const {
+  double level = std::floor(std::log10(static_cast<double>(mWorldSize) / radius) * kLog10ToLog2);
+  const double deepest = static_cast<double>(mDepth) - 1.0;
+  if (std::isnan(level)) return 0;  // a negative or undefined radius: the root holds anything
+  if (level < 0.0) return 0;
+  if (level > deepest) return static_cast<int32_t>(deepest);
+  return static_cast<int32_t>(level);
+}
+
+bool QuadTreeImp::CellOf(const QuadTreeComp& comp, int32_t level, int32_t& col, int32_t& row) const {
+  if (!comp.mBody) return false;
+  const float n = static_cast<float>(1u << level);
+  float x = std::trunc(comp.mBody->Position.x * n / mWorldSize);
+  float z = std::trunc(comp.mBody->Position.z * n / mWorldSize);
+  // Written so that NaN fails too: nothing out of range becomes an integer.
+  if (!(x >= 0.0f && x < n && z >= 0.0f && z < n)) return false;
+  col = static_cast<int32_t>(x);
+  row = static_cast<int32_t>(z);
+  return true;
+}
+
+bool QuadTreeImp::Place(QuadTreeComp* comp) {
+  int32_t level = LevelFor(comp->mRadius);
+  int32_t col, row;
+  if (!CellOf(*comp, level, col, row)) {
+    comp->mLevel = -1;
+    return false;
+  }
+  comp->mLevel = level;
+  AddToNode(comp, col, row);
+  comp->mPlaced = true;
+  return true;
+}
+
+void QuadTreeImp::AddToNode(QuadTreeComp* comp, int32_t col, int32_t row) {
+  QuadTreeNode* node = GetNode(comp->mLevel, col, row);
+  comp->mColumn = col;
+  comp->mRow = row;
+  comp->mNode = node;
+  comp->mNodeIndex = static_cast<int32_t>(node->entries.size());
+  node->entries.push_back(comp);
+  ChangeAncestors(comp->mLevel, col, row, +1);
+}
+
+void QuadTreeImp::TakeFromNode(QuadTreeComp* comp) {
+  RemoveAtPosition(comp->mNode->entries, comp->mNodeIndex,
+                   [](QuadTreeComp* moved, int32_t position) { moved->mNodeIndex = position; });
+  ChangeAncestors(comp->mLevel, comp->mColumn, comp->mRow, -1);
+  comp->mNode = nullptr;
+  comp->mNodeIndex = -1;
+}
+
+void QuadTreeImp::ChangeAncestors(int32_t level, int32_t col, int32_t row, int32_t delta) {
+  for (int32_t k = level - 1; k >= 0; --k) {
+    int32_t shift = level - k;
+    QuadTreeNode* ancestor = GetNode(k, col >> shift, row >> shift);
+    ancestor->descendants += delta;
+  }
+}
+
+bool QuadTreeImp::Insert(QuadTreeComp* comp) {
+  // Inserted twice, it would be listed twice: file it again instead.
+  if (comp->mEntryIndex >= 0) Remove(comp);
+  comp->mEntryIndex = static_cast<int32_t>(mEntries.size());
+  mEntries.push_back(comp);
+  if (!mBuilt) return false;
+  return Place(comp);
+}
+
+void QuadTreeImp::Remove(QuadTreeComp* comp) {
+  if (comp->mEntryIndex >= 0) {
+    RemoveAtPosition(mEntries, comp->mEntryIndex,
+                     [](QuadTreeComp* moved, int32_t position) { moved->mEntryIndex = position; });
+    comp->mEntryIndex = -1;
+  }
+  if (comp->mPlaced) {
+    TakeFromNode(comp);
+    comp->mPlaced = false;
+  }
+}
+
+void QuadTreeImp::Move(QuadTreeComp* comp) {
+  if (!comp->mPlaced) return;
+  int32_t col, row;
+  if (!CellOf(*comp, comp->mLevel, col, row)) {
+    Remove(comp);
+    return;
+  }
+  if (col == comp->mColumn && row == comp->mRow) return;
+  TakeFromNode(comp);
+  AddToNode(comp, col, row);
+}
+
+void QuadTreeImp::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const {
+  if (!mInitialized || !comp->mBody) return;
+  const QuadTreeNode* root = mLevels[0][0];
+  out.insert(out.end(), root->entries.begin(), root->entries.end());
+  if (root->descendants != 0) {
+    const Vector3& q = comp->mBody->Position;
+    Visit(1, 0, 0, q.x, q.z, comp->mRadius, out);
+  }
+}
+
+void QuadTreeImp::Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, float x, float z,
+                        float radius, std::vector<QuadTreeComp*>& out) const {
+  if (level >= mDepth) return;
+  const uint32_t n = 1u << level;
+  const float reach = radius + mWorldSize / static_cast<float>(n);
+  const std::vector<QuadTreeNode*>& nodes = mLevels[level];
+  for (uint32_t child = 0; child < 4; ++child) {
+    uint32_t col = 2 * parentCol + (child & 1u);
+    uint32_t row = 2 * parentRow + (child >> 1);
+    const QuadTreeNode* node = nodes[row * n + col];
+    if (!(std::fabs(x - node->centreX) < reach && std::fabs(z - node->centreZ) < reach)) continue;
+    out.insert(out.end(), node->entries.begin(), node->entries.end());
+    if (node->descendants != 0) Visit(level + 1, col, row, x, z, radius, out);
+  }
+}
+
+// ---- the facade ----
+
+bool QuadTree::Init(uint32_t depth) { return TheQuadTree().Init(depth); }
+void QuadTree::BuildTree(float worldSize) { TheQuadTree().BuildTree(worldSize); }
+bool QuadTree::Insert(QuadTreeComp* comp) { return TheQuadTree().Insert(comp); }
+void QuadTree::Remove(QuadTreeComp* comp) { TheQuadTree().Remove(comp); }
+
+void QuadTree::Update(QuadTreeComp* comp, float radius) {
+  QuadTreeImp& tree = TheQuadTree();
+  tree.Remove(comp);
+  comp->mRadius = radius;
+  tree.Insert(comp);
+}
+
+void QuadTree::Move(QuadTreeComp* comp) { TheQuadTree().Move(comp); }
+void QuadTree::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) {
+  TheQuadTree().Query(comp, out);
+}
+void QuadTree::Clear() { TheQuadTree().Clear(); }
+bool QuadTree::IsInitialized() { return TheQuadTree().IsInitialized(); }
+bool QuadTree::IsBuilt() { return TheQuadTree().IsBuilt(); }
+uint32_t QuadTree::GetDepth() { return TheQuadTree().GetDepth(); }
+float QuadTree::GetWorldSize() { return TheQuadTree().GetWorldSize(); }
+size_t QuadTree::EntryCount() { return TheQuadTree().EntryCount(); }
+const QuadTreeNode* QuadTree::GetNode(uint32_t level, uint32_t col, uint32_t row) {
+  return TheQuadTree().GetNode(level, col, row);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The object behind the QuadTree functions (internal to physics/).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/QuadTree.h"
+
+class QuadTreeImp {
+ public:
+  bool Init(uint32_t depth);
+  void BuildTree(float worldSize);
+  bool Insert(QuadTreeComp* comp);
+  void Remove(QuadTreeComp* comp);
+  void Move(QuadTreeComp* comp);
+  void Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const;
+  void Clear();
+
+  bool IsInitialized() const { return mInitialized; }
+  bool IsBuilt() const { return mBuilt; }
+  uint32_t GetDepth() const { return mDepth; }
+  float GetWorldSize() const { return mWorldSize; }
+  size_t EntryCount() const { return mEntries.size(); }
+  QuadTreeNode* GetNode(uint32_t level, uint32_t col, uint32_t row) const;
+
+ private:
+  int32_t LevelFor(float radius) const;
+  // The cell of the owner's position on a level; false outside the world.
+  bool CellOf(const QuadTreeComp& comp, int32_t level, int32_t& col, int32_t& row) const;
+  bool Place(QuadTreeComp* comp);
+  void AddToNode(QuadTreeComp* comp, int32_t col, int32_t row);
+  void TakeFromNode(QuadTreeComp* comp);
+  void ChangeAncestors(int32_t level, int32_t col, int32_t row, int32_t delta);
+  void Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, float x, float z, float radius,
+             std::vector<QuadTreeComp*>& out) const;
+  void EmptyNodes();
+  void ForgetPlacements();
+
+  std::vector<std::vector<QuadTreeNode*>> mLevels;
+  std::vector<QuadTreeComp*> mEntries;
+  uint32_t mDepth = 0;
+  bool mInitialized = false;
+  bool mBuilt = false;
+  float mWorldSize = 0.0f;
+  std::unique_ptr<QuadTreeNode[]> mNodes;
+};
+
+QuadTreeImp& TheQuadTree();
