@@ -14,7 +14,4 @@ class PostProcessor {
   void EndSceneDraw(d3d9::IDirect3DDevice9* device);
   void Apply(d3d9::IDirect3DDevice9* device);
   void EndFrame(d3d9::IDirect3DDevice9* device);
-
- private:
-  bool mEnabled = false;
 };

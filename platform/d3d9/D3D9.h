@@ -129,15 +129,13 @@ class BufferResource : public Resource {
   uint32_t GLName() const { return mBuffer; }
 
  protected:
-  BufferResource(IDirect3DDevice9* device, uint32_t length, uint32_t usage, D3DPOOL pool,
-                 uint32_t target);
+  BufferResource(IDirect3DDevice9* device, uint32_t length, uint32_t usage, D3DPOOL pool);
   ~BufferResource() override;
 
   uint32_t mUsage;
   D3DPOOL mPool;
 
  private:
-  uint32_t mTarget;
   uint32_t mBuffer = 0;
   std::vector<uint8_t> mData;
   bool mLocked = false;

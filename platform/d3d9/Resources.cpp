@@ -27,8 +27,8 @@ HRESULT Resource::GetDevice(IDirect3DDevice9** device) {
 // ---- buffers ----
 
 BufferResource::BufferResource(IDirect3DDevice9* device, uint32_t length, uint32_t usage,
-                               D3DPOOL pool, uint32_t target)
-    : Resource(device), mUsage(usage), mPool(pool), mTarget(target), mData(length, 0) {
+                               D3DPOOL pool)
+    : Resource(device), mUsage(usage), mPool(pool), mData(length, 0) {
   DeviceCore& core = Core();
   core.MakeCurrent();
   glGenBuffers(1, &mBuffer);
@@ -74,7 +74,7 @@ HRESULT BufferResource::Unlock() {
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, uint32_t length,
                                                uint32_t usage, uint32_t fvf, D3DPOOL pool)
-    : BufferResource(device, length, usage, pool, GL_ARRAY_BUFFER), mFVF(fvf) {}
+    : BufferResource(device, length, usage, pool), mFVF(fvf) {}
 
 HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
@@ -84,7 +84,7 @@ HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, uint32_t length,
                                              uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : BufferResource(device, length, usage, pool, GL_ELEMENT_ARRAY_BUFFER), mFormat(format) {}
+    : BufferResource(device, length, usage, pool), mFormat(format) {}
 
 // ---- vertex declarations ----
 
