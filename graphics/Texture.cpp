@@ -1,5 +1,7 @@
 #include "graphics/Texture.h"
 
+#include <memory>
+
 #include "graphics/GraphicsZaxel.h"
 #include "zaxel/Console.h"
 #include "zaxel/XMLLoader.h"
@@ -65,8 +67,10 @@ void Texture::Adopt(IDirect3DTexture9* texture, uint32_t width, uint32_t height)
 
 void TextureLoader::LoadFile(Texture*& place, const std::string& fileName) {
   GetConsole().AddLine("Loading Texture " + fileName);
-  place = new Texture();
-  place->Load(fileName);
+  // Held until loaded, so a failed load that unwinds (tests) frees it.
+  auto texture = std::make_unique<Texture>();
+  texture->Load(fileName);
+  place = texture.release();
 }
 
 // ---- TextureRef ----

@@ -398,29 +398,38 @@ TEST_F(ModuleTest, GraphicInfoQueuesOnlyWhatTheCullingCameraSees) {
   graphics->mCullingCamera = nullptr;
 }
 
-TEST(ModuleStart, SimpleSettingLeavesWaterShadowsAndParticlesOn) {
-  std::string folder = TempFolder("simplegame");
+const char kSmallGraphicsXml[] =
+    "<?xml version=\"1.0\"?><Stream><serializable>"
+    "<bool name=\"Fullscreen\">false</bool><bool name=\"VSync\">false</bool>"
+    "<uint name=\"ColorDepth\">16</uint><uint name=\"ResolutionWidth\">320</uint>"
+    "<uint name=\"ResolutionHeight\">240</uint><uint name=\"RefreshRate\">60</uint>"
+    "<bool name=\"HardwareVertexProcessing\">true</bool>"
+    "<bool name=\"UseMangedResources\">true</bool><bool name=\"UseMipMapping\">true</bool>"
+    "<string name=\"DefaultPost\"></string><bool name=\"ShowFPS\">true</bool>"
+    "<bool name=\"Simple\">true</bool><string name=\"ConsoleBackground\"></string>"
+    "</serializable></Stream>";
+
+// A game folder of the test's own: these settings and methods, the
+// shipped effects.
+std::string GameFolder(const std::string& name, const std::string& methods) {
+  std::string folder = TempFolder(name);
   std::filesystem::create_directories(folder + "/Config");
-  std::filesystem::copy_file(GameDir() + "/Config/Methods.xml", folder + "/Config/Methods.xml",
-                             std::filesystem::copy_options::overwrite_existing);
   std::error_code ignored;
   std::filesystem::create_directory_symlink(GameDir() + "/Effects", folder + "/Effects", ignored);
-  WriteText(folder + "/Config/Graphics.xml",
-            "<?xml version=\"1.0\"?><Stream><serializable>"
-            "<bool name=\"Fullscreen\">false</bool><bool name=\"VSync\">false</bool>"
-            "<uint name=\"ColorDepth\">16</uint><uint name=\"ResolutionWidth\">320</uint>"
-            "<uint name=\"ResolutionHeight\">240</uint><uint name=\"RefreshRate\">60</uint>"
-            "<bool name=\"HardwareVertexProcessing\">true</bool>"
-            "<bool name=\"UseMangedResources\">true</bool><bool name=\"UseMipMapping\">true</bool>"
-            "<string name=\"DefaultPost\"></string><bool name=\"ShowFPS\">true</bool>"
-            "<bool name=\"Simple\">true</bool><string name=\"ConsoleBackground\"></string>"
-            "</serializable></Stream>");
-  WorkingFolder working(folder);
-  ModuleFactories factories = StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  EngineHost host(factories);
-  host.Start();
-  GraphicsZaxel* graphics = GraphicsZaxel::Instance();
+  WriteText(folder + "/Config/Graphics.xml", kSmallGraphicsXml);
+  WriteText(folder + "/Config/Methods.xml", methods);
+  return folder;
+}
+
+class SmallGameTest : public GraphicsHostTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(SmallGameTest, SimpleSettingLeavesWaterShadowsAndParticlesOn) {
+  std::ifstream shipped(GameDir() + "/Config/Methods.xml");
+  std::string methods((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  StartIn(GameFolder("simplegame", methods));
   EXPECT_TRUE(graphics->simple);
   EXPECT_TRUE(graphics->fps);
   EXPECT_TRUE(graphics->water && graphics->shadow && graphics->parts);
@@ -429,7 +438,36 @@ TEST(ModuleStart, SimpleSettingLeavesWaterShadowsAndParticlesOn) {
   EXPECT_EQ(graphics->GetScreenWidth(), 320u);
   EXPECT_EQ(graphics->GetScene()->mPresentParameters.BackBufferFormat, D3DFMT_R5G6B5);
   EXPECT_FLOAT_EQ(graphics->GetScene()->mConsoleOffset, -240.0f);
-  host.RunFrames(2);
+  host->RunFrames(2);
+}
+
+TEST_F(SmallGameTest, FramesRunWithoutSpecShadowOrCamera) {
+  StartIn(GameFolder("nospec", MethodsXml({{"Lit", "Effects/Lit.fx", 1, false, ""}})));
+  ASSERT_EQ(graphics->GetMethodLibrary().GetMethod("Spec"), nullptr);
+  std::string white = fixture::WriteWhiteTexture(::testing::TempDir());
+  Material* material = fixture::MakeMaterial("Fixture/Plain", {1, 1, 1, 1}, {0, 0, 0, 1}, white);
+  {
+    auto geometry =
+        std::make_shared<fixture::Geometry>(graphics->GetDevice(), fixture::MakeBox(1.0f));
+    fixture::Model model(geometry, 1, graphics->GetMethodLibrary().GetMethod("Lit"), material, true);
+    Cog* cog = fixture::CreateAt("FixtureModel", Vector3(0, 0, 5));
+    model.SetOwner(cog->GetPositional());
+    static_cast<fixture::ModelCog*>(cog)->mInfo.SetModel(&model);
+    Camera culling;
+    culling.LookAt(Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    culling.Update();
+    graphics->mCullingCamera = &culling;  // in view, but no active camera
+    host->RunFrames(2);
+    EXPECT_EQ(model.drawQueuedCalls, 2);
+    EXPECT_EQ(graphics->GetRenderQueue()->GetShadowList().size(), 1u);
+    EXPECT_EQ(graphics->GetRenderQueue()->GetStats().shadowBegins, 0u);  // no "Shadow"
+    PickRay ray;
+    graphics->GetPickRay(ray, -1, -1);  // the device's transforms: identity
+    EXPECT_EQ(ray.origin, Vector3(0, 0, 0));
+    graphics->mCullingCamera = nullptr;
+    host->core->GetCogControl().DestroyAll();
+  }
+  material->Release();
 }
 
 }  // namespace
