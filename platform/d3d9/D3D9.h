@@ -16,7 +16,7 @@
 // - Managed and scratch resources keep a CPU copy that Lock hands out.
 // - The fixed-function subset: transforms, vertex colour, two texture
 //   stages, blending, alpha test, point sprites. Lighting with no lights
-//   gives black, as the original does.
+//   gives black, as in Direct3D.
 // - The device is never lost (unless a test simulates it); Reset succeeds
 //   and keeps every resource.
 // - A device made without a window (tests) makes its own hidden window;

@@ -1,6 +1,6 @@
 #pragma once
 // The values, records and enumerations of our Direct3D 9 stand-in: only
-// those the engine uses. The numbers follow the original interface where
+// those the engine uses. The numbers follow Direct3D 9 where
 // its documentation gives them, so logged values read the same; nothing
 // depends on them beyond this layer.
 

@@ -303,7 +303,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primit
   glDrawArrays(PrimitiveMode(type), 0, GLsizei(count));
   core.scratchOffset += (size + 255) & ~GLsizeiptr(255);
   mDirty |= kDirtyInput;
-  // As the original does: stream 0 is unset after a draw from memory.
+  // As Direct3D does: stream 0 is unset after a draw from memory.
   SetStreamSource(0, nullptr, 0, 0);
   return D3D_OK;
 }

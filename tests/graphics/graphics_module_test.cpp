@@ -260,15 +260,15 @@ TEST_F(MethodLibraryTest, QueueSortsDrawsAndCollectsShadows) {
   queue.Reset(graphics->GetDevice());
   queue.BeginFrame();
   std::vector<std::string> log;
-  struct Spec {
+  struct Item {
     const char* name;
     uint16_t pass, asset, material, shadow;
   };
   // Enqueued out of order; pass 7 has no method.
-  const Spec specs[] = {{"high", 5, 1, 1, 0},  {"lowB", 3, 2, 2, 1}, {"none", 7, 1, 1, 1},
+  const Item items[] = {{"high", 5, 1, 1, 0},  {"lowB", 3, 2, 2, 1}, {"none", 7, 1, 1, 1},
                         {"lowA1", 3, 1, 1, 1}, {"lowA2", 3, 1, 1, 0}};
   std::vector<std::unique_ptr<Recorder>> recorders;
-  for (const Spec& s : specs) {
+  for (const Item& s : items) {
     recorders.push_back(std::make_unique<Recorder>(&log, s.name));
     QueueItem* item = queue.TakeItem();
     item->renderable = recorders.back().get();
