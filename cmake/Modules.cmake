@@ -16,18 +16,28 @@ function(qv_link_engine target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
-# A GoogleTest executable under CTest; LABELS names its subsystem.
+# A GoogleTest executable under CTest; LABELS names its subsystem. Its
+# tests get one label, "unit-<subsystem>": ctest -L takes a regular
+# expression, so both -L unit and -L <subsystem> select them. (A list of
+# labels does not survive the way gtest_discover_tests passes properties.)
+# XVFB: the whole executable runs as one test under scripts/with-xvfb (one
+# display for all its cases), with ENVIRONMENT set for it.
 function(qv_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "" "SOURCES;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock qv_warnings Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qv_link_engine(${name})
-  # One label, "unit-<subsystem>": ctest -L takes a regular expression, so
-  # both -L unit and -L <subsystem> select it. (A list of labels does not
-  # survive the way gtest_discover_tests passes properties.)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "unit-${T_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  if(T_XVFB)
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${name}>
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "unit-${T_LABELS}"
+      ENVIRONMENT "${T_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "unit-${T_LABELS}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

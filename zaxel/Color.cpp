@@ -17,3 +17,8 @@ uint32_t Channel(float value) {
 uint32_t Color::ToARGB() const {
   return (Channel(a) << 24) | (Channel(r) << 16) | (Channel(g) << 8) | Channel(b);
 }
+
+Color Color::FromBytes(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+  constexpr float kByte = 1.0f / 255.0f;
+  return {float(red) * kByte, float(green) * kByte, float(blue) * kByte, float(alpha) * kByte};
+}

@@ -341,7 +341,12 @@ uint32_t XMLReader::ReadAttribute(const std::string& name) {
 }
 
 void XMLReader::ReadContent() {
-  if (mPosition < mDocument.size() && mDocument[mPosition] == '<') return;
+  if (mPosition < mDocument.size() && mDocument[mPosition] == '<') {
+    // No text (<string name="x"></string>): an empty value, not the last one.
+    mValue.str(std::string());
+    mValue.clear();
+    return;
+  }
   size_t open = mDocument.find('<', mPosition);
   if (open == std::string::npos) open = mDocument.size();
   mValue.str(UnescapeXML(mDocument.substr(mPosition, open - mPosition)));

@@ -1,0 +1,3 @@
+#include "graphics/PathController.h"
+
+void PathController::Update(float frameTime) {}

@@ -1,0 +1,75 @@
+#include "graphics/VertexDeclarations.h"
+
+using namespace d3d9;
+
+namespace {
+
+const D3DVERTEXELEMENT9 kStaticMesh[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 32, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+    {0, 44, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9 kSkinnedMesh[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 20, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 0},
+    {0, 36, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0},
+    {0, 40, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9 kEdgeQuads[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9 kColoredTextured[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9 kTerrain[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 32, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9 kScreenQuad[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    D3DDECL_END,
+};
+
+const D3DVERTEXELEMENT9* const kLayouts[kVertexDeclarationCount] = {
+    kStaticMesh, kSkinnedMesh, kEdgeQuads, kColoredTextured, kTerrain, kScreenQuad};
+
+}  // namespace
+
+const D3DVERTEXELEMENT9* VertexDeclarationElements(int index) {
+  return index >= 0 && index < kVertexDeclarationCount ? kLayouts[index] : nullptr;
+}
+
+void MakeVertexDeclarations(IDirect3DDevice9* device,
+                              std::vector<IDirect3DVertexDeclaration9*>& declarations) {
+  declarations.resize(kVertexDeclarationCount, nullptr);
+  for (int i = 0; i < kVertexDeclarationCount; ++i) {
+    device->CreateVertexDeclaration(kLayouts[i], &declarations[size_t(i)]);
+  }
+}
+
+void FreeVertexDeclarations(std::vector<IDirect3DVertexDeclaration9*>& declarations) {
+  for (IDirect3DVertexDeclaration9*& declaration : declarations) {
+    if (declaration) declaration->Release();
+    declaration = nullptr;
+  }
+}

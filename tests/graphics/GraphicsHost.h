@@ -1,0 +1,63 @@
+#pragma once
+// The engine with the real graphics module (other modules stand-ins),
+// started in the staged game folder (QV_GAME_DIR) or in a folder of the
+// test's own.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "graphics/GraphicsZaxel.h"
+#include "support/EngineHost.h"
+
+namespace test {
+
+inline std::string GameDir() {
+  const char* dir = std::getenv("QV_GAME_DIR");
+  return dir ? dir : ".";
+}
+
+// Changes the working folder for its lifetime.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof(buffer))) mPrevious = buffer;
+    EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+  }
+  ~WorkingFolder() {
+    if (!mPrevious.empty() && chdir(mPrevious.c_str()) != 0) ADD_FAILURE() << mPrevious;
+  }
+
+ private:
+  std::string mPrevious;
+};
+
+class GraphicsHostTest : public ::testing::Test {
+ protected:
+  void StartIn(const std::string& folder) {
+    mFolder = std::make_unique<WorkingFolder>(folder);
+    ModuleFactories factories = StubModules();
+    factories.graphics = &CreateGraphicsZaxel;
+    host = std::make_unique<EngineHost>(factories);
+    host->Start();
+    graphics = GraphicsZaxel::Instance();
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(graphics->GetDevice(), nullptr);
+  }
+  void SetUp() override { StartIn(GameDir()); }
+  void TearDown() override {
+    host.reset();
+    mFolder.reset();
+  }
+
+  std::unique_ptr<EngineHost> host;
+  GraphicsZaxel* graphics = nullptr;
+
+ private:
+  std::unique_ptr<WorkingFolder> mFolder;
+};
+
+}  // namespace test
