@@ -4,6 +4,7 @@
 #include "graphics/GraphicsZaxel.h"
 
 #include "graphics/BasicGraphicInfo.h"
+#include "graphics/BoidRender.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsScene.h"
 #include "graphics/GraphicsSettings.h"
@@ -13,6 +14,7 @@
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
 #include "graphics/VertexDeclarations.h"
+#include "graphics/WidgetComp.h"
 #include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
@@ -47,11 +49,17 @@ Zaxel* CreateGraphicsZaxel() {
 void GraphicsZaxel::RegisterTypes() {
   CompControl& components = CoreEngine::Instance()->GetCompControl();
   static ComponentCreatorOf<Light> sLight;
+  static ComponentCreatorOf<ParticleSystem> sParticles;
   static ComponentCreatorOf<Camera> sCamera;
   static ComponentCreatorOf<BasicGraphicInfo> sGraphicInfo;
+  static ComponentCreatorOf<BoidRender> sBoids;
+  static ComponentCreatorOf<WidgetComp> sWidgets;
   components.RegisterComp(Light::kCompID, &sLight);
+  components.RegisterComp(ParticleSystem::kCompID, &sParticles);
   components.RegisterComp(Camera::kCompID, &sCamera);
   components.RegisterComp(BasicGraphicInfo::kCompID, &sGraphicInfo);
+  components.RegisterComp(BoidRender::kCompID, &sBoids);
+  components.RegisterComp(WidgetComp::kCompID, &sWidgets);
 }
 
 void GraphicsZaxel::Start() {

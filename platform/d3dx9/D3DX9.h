@@ -8,8 +8,8 @@
 //   GetWidth/GetHeight of a loaded texture are the image's own size.
 // - A failed load leaves a description in D3DXGetLastLoadError.
 // - Fonts resolve their face names ("Arial", "Impact", "Verdana") through
-//   fontconfig to the nearest installed face; glyphs are baked with
-//   stb_truetype.
+//   fontconfig to the nearest installed face; glyphs are rendered with
+//   FreeType. Text that is not DT_NOCLIP is cut at the rectangle's edges.
 
 #include <string>
 #include <vector>

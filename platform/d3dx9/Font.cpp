@@ -1,14 +1,15 @@
-// Fonts: the face name resolved through fontconfig, the characters 32..255
-// baked into an atlas with stb_truetype, text drawn as screen quads.
+// Fonts: the face name resolved through fontconfig to the nearest installed
+// face, the characters 32..255 rendered with FreeType into one atlas, text
+// drawn as screen quads clipped to the rectangle.
 
 #include <fontconfig/fontconfig.h>
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/d3d9/Internal.h"
 #include "platform/d3dx9/D3DX9.h"
@@ -20,10 +21,14 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;
 constexpr uint32_t kBoldWeight = 700;
+constexpr int kMinAtlasSide = 256;
+constexpr int kMaxAtlasSide = 4096;
+constexpr int kGlyphPadding = 1;
 
 struct FontFile {
   std::string path;
   int index = 0;
+  bool bold = false;
 };
 
 FontFile ResolveFace(const char* face, bool bold) {
@@ -43,10 +48,110 @@ FontFile ResolveFace(const char* face, bool bold) {
       result.path = reinterpret_cast<const char*>(file);
     }
     FcPatternGetInteger(found, FC_INDEX, 0, &result.index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+    result.bold = weight >= FC_WEIGHT_BOLD;
     FcPatternDestroy(found);
   }
   FcPatternDestroy(pattern);
   return result;
+}
+
+// One rendered glyph before it is packed.
+struct RenderedGlyph {
+  int width = 0, height = 0;
+  int left = 0, top = 0;  // bitmap origin from the pen, y up
+  float advance = 0.0f;
+  std::vector<uint8_t> coverage;
+};
+
+class FreeTypeFace {
+ public:
+  FreeTypeFace() = default;
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+  ~FreeTypeFace() {
+    if (mFace) FT_Done_Face(mFace);
+    if (mLibrary) FT_Done_FreeType(mLibrary);
+  }
+
+  // A positive height is the cell height (ascender to descender), a
+  // negative one the em height, as for Windows fonts.
+  bool Open(const FontFile& file, int height) {
+    if (FT_Init_FreeType(&mLibrary) != 0) return false;
+    if (FT_New_Face(mLibrary, file.path.c_str(), file.index, &mFace) != 0) return false;
+    FT_Size_RequestRec request{};
+    request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.height = FT_Long(std::abs(height)) * 64;
+    return FT_Request_Size(mFace, &request) == 0;
+  }
+
+  RenderedGlyph Render(uint32_t codePoint, bool embolden) {
+    RenderedGlyph glyph;
+    if (FT_Load_Char(mFace, codePoint, FT_LOAD_DEFAULT) != 0) return glyph;
+    FT_GlyphSlot slot = mFace->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.width = int(bitmap.width);
+    glyph.height = int(bitmap.rows);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = float(slot->advance.x) / 64.0f;
+    glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+    for (int y = 0; y < glyph.height; ++y) {
+      const uint8_t* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+      std::memcpy(&glyph.coverage[size_t(y) * size_t(glyph.width)], row, size_t(glyph.width));
+    }
+    return glyph;
+  }
+
+  float Ascender() const { return std::round(float(mFace->size->metrics.ascender) / 64.0f); }
+  int LineHeight() const { return int(std::lround(float(mFace->size->metrics.height) / 64.0f)); }
+
+ private:
+  FT_Library mLibrary = nullptr;
+  FT_Face mFace = nullptr;
+};
+
+struct Placement {
+  int x = 0, y = 0;
+};
+
+// Shelf packing into a square; false when the glyphs do not fit.
+bool Pack(const std::vector<RenderedGlyph>& glyphs, int side, std::vector<Placement>& places) {
+  places.assign(glyphs.size(), {});
+  int x = kGlyphPadding, y = kGlyphPadding, shelf = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    int w = glyphs[i].width + kGlyphPadding, h = glyphs[i].height + kGlyphPadding;
+    if (x + w > side) {
+      x = kGlyphPadding;
+      y += shelf;
+      shelf = 0;
+    }
+    if (y + h > side) return false;
+    places[i] = {x, y};
+    x += w;
+    shelf = std::max(shelf, h);
+  }
+  return true;
+}
+
+// A quad of the atlas cut to the clip rectangle, texture coordinates along.
+struct ClippedQuad {
+  float x0, y0, x1, y1, u0, v0, u1, v1;
+};
+
+bool ClipQuad(ClippedQuad& q, const win32::RECT& clip) {
+  float left = float(clip.left) - 0.5f, right = float(clip.right) - 0.5f;
+  float top = float(clip.top) - 0.5f, bottom = float(clip.bottom) - 0.5f;
+  if (q.x1 <= left || q.x0 >= right || q.y1 <= top || q.y0 >= bottom) return false;
+  float du = (q.u1 - q.u0) / (q.x1 - q.x0), dv = (q.v1 - q.v0) / (q.y1 - q.y0);
+  if (q.x0 < left) q.u0 += (left - q.x0) * du, q.x0 = left;
+  if (q.x1 > right) q.u1 -= (q.x1 - right) * du, q.x1 = right;
+  if (q.y0 < top) q.v0 += (top - q.y0) * dv, q.y0 = top;
+  if (q.y1 > bottom) q.v1 -= (q.y1 - bottom) * dv, q.y1 = bottom;
+  return true;
 }
 
 }  // namespace
@@ -57,37 +162,42 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, uint32_t width, ui
                         const char* faceName, ID3DXFont** font) {
   if (!device || !font || height == 0) return D3DERR_INVALIDCALL;
   *font = nullptr;
-  FontFile file = ResolveFace(faceName, weight >= kBoldWeight);
-  std::ifstream in(file.path, std::ios::binary);
-  if (file.path.empty() || !in) return E_FAIL;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int offset = stbtt_GetFontOffsetForIndex(data.data(), file.index);
-  stbtt_fontinfo info;
-  if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return E_FAIL;
+  bool bold = weight >= kBoldWeight;
+  FontFile file = ResolveFace(faceName, bold);
+  FreeTypeFace face;
+  if (file.path.empty() || !face.Open(file, height)) return E_FAIL;
 
-  float pixelHeight = float(std::abs(height));
-  std::vector<stbtt_bakedchar> baked(kCharCount);
-  std::vector<uint8_t> coverage;
-  int side = 256;
-  for (; side <= 4096; side *= 2) {
-    coverage.assign(size_t(side) * size_t(side), 0);
-    if (stbtt_BakeFontBitmap(data.data(), offset, pixelHeight, coverage.data(), side, side,
-                             kFirstChar, kCharCount, baked.data()) > 0) {
-      break;
-    }
+  // Bytes are Latin-1 code points.
+  std::vector<RenderedGlyph> glyphs(kCharCount);
+  for (int i = 0; i < kCharCount; ++i) {
+    glyphs[size_t(i)] = face.Render(uint32_t(kFirstChar + i), bold && !file.bold);
   }
-  if (side > 4096) return E_FAIL;
+  std::vector<Placement> places;
+  int side = kMinAtlasSide;
+  while (side <= kMaxAtlasSide && !Pack(glyphs, side, places)) side *= 2;
+  if (side > kMaxAtlasSide) return E_FAIL;
 
   IDirect3DTexture9* atlas = nullptr;
   HRESULT hr = device->CreateTexture(uint32_t(side), uint32_t(side), 1, 0, D3DFMT_A8R8G8B8,
                                      D3DPOOL_MANAGED, &atlas, nullptr);
   if (FAILED(hr)) return hr;
   D3DLOCKED_RECT locked;
-  atlas->LockRect(0, &locked, nullptr, 0);
+  if (FAILED(atlas->LockRect(0, &locked, nullptr, 0))) {
+    atlas->Release();
+    return E_FAIL;
+  }
   auto* texels = static_cast<uint8_t*>(locked.pBits);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    texels[i * 4 + 0] = texels[i * 4 + 1] = texels[i * 4 + 2] = 255;
-    texels[i * 4 + 3] = coverage[i];
+  std::memset(texels, 0, size_t(locked.Pitch) * size_t(side));
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const RenderedGlyph& g = glyphs[i];
+    for (int y = 0; y < g.height; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        uint8_t* texel = texels + size_t(places[i].y + y) * size_t(locked.Pitch) +
+                         size_t(places[i].x + x) * 4;
+        texel[0] = texel[1] = texel[2] = 255;
+        texel[3] = g.coverage[size_t(y) * size_t(g.width) + size_t(x)];
+      }
+    }
   }
   atlas->UnlockRect(0);
 
@@ -96,17 +206,17 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, uint32_t width, ui
   device->AddRef();
   result->mAtlas = atlas;
   result->mFontFile = file.path;
-  int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-  float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
-  result->mAscent = std::round(float(ascent) * scale);
-  result->mLineHeight = int(std::lround(float(ascent - descent + lineGap) * scale));
+  result->mAscent = face.Ascender();
+  result->mLineHeight = face.LineHeight();
   float inverse = 1.0f / float(side);
   for (int i = 0; i < kCharCount; ++i) {
-    const stbtt_bakedchar& c = baked[size_t(i)];
-    result->mGlyphs[i] = {float(c.x0) * inverse, float(c.y0) * inverse, float(c.x1) * inverse,
-                          float(c.y1) * inverse, c.xoff, c.yoff,
-                          c.xoff + float(c.x1 - c.x0), c.yoff + float(c.y1 - c.y0), c.xadvance};
+    const RenderedGlyph& g = glyphs[size_t(i)];
+    const Placement& p = places[size_t(i)];
+    result->mGlyphs[i] = {float(p.x) * inverse,           float(p.y) * inverse,
+                          float(p.x + g.width) * inverse, float(p.y + g.height) * inverse,
+                          float(g.left),                  float(-g.top),
+                          float(g.left + g.width),        float(g.height - g.top),
+                          g.advance};
   }
   *font = result;
   return D3D_OK;
@@ -151,7 +261,8 @@ std::vector<std::string> ID3DXFont::LayOut(const std::string& text, uint32_t for
     size_t position = 0;
     while (position <= paragraph.size()) {
       size_t space = paragraph.find(' ', position);
-      std::string word = paragraph.substr(position, space == std::string::npos ? space : space - position);
+      std::string word =
+          paragraph.substr(position, space == std::string::npos ? space : space - position);
       std::string candidate = line.empty() ? word : line + " " + word;
       if (!line.empty() && MeasureLine(candidate) > float(width)) {
         lines.push_back(line);
@@ -196,18 +307,15 @@ int ID3DXFont::DrawTextA(ID3DXSprite* sprite, const char* text, int count, win32
     for (unsigned char c : line) {
       if (c < kFirstChar) continue;
       const Glyph& g = mGlyphs[c - kFirstChar];
-      float x0 = x + g.x0 - 0.5f, x1 = x + g.x1 - 0.5f;
-      float y0 = baseline + g.y0 - 0.5f, y1 = baseline + g.y1 - 0.5f;
+      ClippedQuad q{x + g.x0 - 0.5f, baseline + g.y0 - 0.5f, x + g.x1 - 0.5f, baseline + g.y1 - 0.5f,
+                    g.u0, g.v0, g.u1, g.v1};
       x += g.advance;
-      if (g.x1 <= g.x0) continue;
-      if (clip && (x1 < float(rect->left) || x0 > float(rect->right) || y1 < float(rect->top) ||
-                   y0 > float(rect->bottom))) {
-        continue;
-      }
-      ScreenVertex a{x0, y0, 0.0f, 1.0f, color, g.u0, g.v0};
-      ScreenVertex b{x1, y0, 0.0f, 1.0f, color, g.u1, g.v0};
-      ScreenVertex d{x0, y1, 0.0f, 1.0f, color, g.u0, g.v1};
-      ScreenVertex e{x1, y1, 0.0f, 1.0f, color, g.u1, g.v1};
+      if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;
+      if (clip && !ClipQuad(q, *rect)) continue;
+      ScreenVertex a{q.x0, q.y0, 0.0f, 1.0f, color, q.u0, q.v0};
+      ScreenVertex b{q.x1, q.y0, 0.0f, 1.0f, color, q.u1, q.v0};
+      ScreenVertex d{q.x0, q.y1, 0.0f, 1.0f, color, q.u0, q.v1};
+      ScreenVertex e{q.x1, q.y1, 0.0f, 1.0f, color, q.u1, q.v1};
       vertices.insert(vertices.end(), {a, b, d, d, b, e});
     }
     y += float(mLineHeight);

@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
 # The real program draws its frames: the captures of chosen frames are the
-# back buffer at the window's size, cleared white while no level is loaded;
-# an effect that does not compile shows the "Fx Compile Error" box with the
-# compiler's text and ends the run.
+# back buffer at the window's size; every start fades in from black over
+# 101 frames, then the screen is the white clear colour (no level is loaded)
+# with the GUI's cursor where the input script put the mouse; an effect that
+# does not compile shows the "Fx Compile Error" box with the compiler's text
+# and ends the run.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
 trap 'rm -rf "$game"' EXIT
 cd "$game"
 
-ZAXEL_DIALOGS=stderr ZAXEL_QUIT_AFTER=5 ZAXEL_LOG="$game/run.log" ZAXEL_CAPTURE="$game/capture" \
-  ZAXEL_CAPTURE_FRAMES=2,4 "$QV_BUILD/quorvane" || fail "quorvane exited with $?"
+echo "1 moveto 900 700" > mouse.script
+ZAXEL_DIALOGS=stderr ZAXEL_QUIT_AFTER=112 ZAXEL_LOG="$game/run.log" ZAXEL_CAPTURE="$game/capture" \
+  ZAXEL_INPUT_SCRIPT=mouse.script ZAXEL_CAPTURE_FRAMES=2,4,110 "$QV_BUILD/quorvane" ||
+  fail "quorvane exited with $?"
 expect_contains run.log "Graphics Active"
-for frame in 2 4; do
+for frame in 2 4 110; do
   shot="capture/frame_$frame.png"
   [ -f "$shot" ] || fail "no capture of frame $frame"
   [ "$(identify -format '%w %h' "$shot")" = "1024 768" ] || fail "$shot is not 1024x768"
-  [ "$(convert "$shot" -format '%[fx:minima]' info:)" = 1 ] || fail "$shot is not all white"
 done
 [ ! -e capture/frame_3.png ] || fail "frame 3 was captured"
+mean() { convert "$1" -format '%[fx:mean]' info:; }
+awk -v a="$(mean capture/frame_2.png)" -v b="$(mean capture/frame_4.png)" 'BEGIN { exit !(a < 0.05 && b > a) }' ||
+  fail "frames 2 and 4 do not show the fade from black"
+# After the fade: white everywhere but the cursor's cell, which holds it.
+convert capture/frame_110.png -fill white -draw "rectangle 868,668 932,732" -format '%[fx:minima]' info: |
+  grep -qx 1 || fail "frame 110 is not white outside the cursor"
+[ "$(convert capture/frame_110.png -crop 64x64+868+668 -format '%[fx:minima]' info:)" != 1 ] ||
+  fail "no cursor at the mouse"
+xmllint --noout GUI/Config.xml || fail "GUI/Config.xml is not well-formed"
 
 # A broken effect: the box names the file and line, the run ends at once.
 printf 'technique Technique0 {\n  pass { Glitter = true; }\n}\n' > Effects/Lit.fx

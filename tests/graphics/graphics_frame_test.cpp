@@ -48,6 +48,9 @@ class FrameTest : public GraphicsHostTest {
     unsetenv("ZAXEL_CAPTURE");
     unsetenv("ZAXEL_CAPTURE_FRAMES");
     BuildScene();
+    // Every start fades in from black; these checks want the scene.
+    GuiSystem& gui = *graphics->GetGuiSystem();
+    while (gui.IsFading()) gui.Render();
   }
 
   void TearDown() override {
@@ -237,9 +240,12 @@ TEST_F(FrameTest, PickRayRunsFromTheEyeThroughTheCursor) {
 TEST_F(FrameTest, DisplayFlagsChooseThePasses) {
   graphics->wire = true;
   RunFrames(1);
+  // Wireframe after the solid darkening: the box's face is not filled.
+  Rgb wired = BackBufferAt(Vector3(0.5f, 2, 0));
+  EXPECT_FALSE(wired.r > 120 && wired.g < 60);
   uint32_t fill = 0;
   graphics->GetDevice()->GetRenderState(D3DRS_FILLMODE, &fill);
-  EXPECT_EQ(fill, uint32_t(D3DFILL_WIREFRAME));  // put back after the solid darkening
+  EXPECT_EQ(fill, uint32_t(D3DFILL_SOLID));  // the overlay draws solid
   graphics->wire = false;
 
   graphics->shadow = false;
