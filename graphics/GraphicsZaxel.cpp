@@ -12,6 +12,7 @@
 #include "graphics/ParticleSystem.h"
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
+#include "graphics/Terrain.h"
 #include "graphics/VertexDeclarations.h"
 #include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
@@ -46,6 +47,8 @@ Zaxel* CreateGraphicsZaxel() {
 
 void GraphicsZaxel::RegisterTypes() {
   CompControl& components = CoreEngine::Instance()->GetCompControl();
+  static ComponentCreatorOf<Terrain> sTerrain;
+  components.RegisterComp(Terrain::kCompID, &sTerrain);
   static ComponentCreatorOf<Light> sLight;
   static ComponentCreatorOf<Camera> sCamera;
   static ComponentCreatorOf<BasicGraphicInfo> sGraphicInfo;
