@@ -133,13 +133,15 @@ int main(int argc, char** argv) {
   int runs = 7;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) runs = 2;
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
   }
   const char* staged = std::getenv("QV_GAME_DIR");
   const std::string game = std::filesystem::absolute(staged ? staged : "game").string();
   const std::string textures = game + "/Textures/Terrain";
   const std::string folder =
-      (std::filesystem::temp_directory_path() / ("terrain_bench_" + std::to_string(getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("terrain_bench_" + std::to_string(getpid())))
+          .string();
   std::filesystem::create_directories(folder);
   WriteSettings(folder, textures);
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
   {
     std::filesystem::current_path(game);
     BenchPlatform platform;
-    ModuleFactories factories{&MakeIdle<0>, &MakeIdle<1>, &MakeIdle<2>, &MakeIdle<3>,
+    ModuleFactories factories{&MakeIdle<0>, &MakeIdle<1>,         &MakeIdle<2>, &MakeIdle<3>,
                               &MakeIdle<4>, &CreateGraphicsZaxel, &MakeIdle<5>};
     CoreEngine core(&platform, &factories);
     core.StartCore();

@@ -22,10 +22,10 @@ using SurfaceHolder = std::unique_ptr<IDirect3DSurface9, SurfaceRelease>;
 
 SurfaceHolder CreateSurface(IDirect3DDevice9* device, HRESULT& hr) {
   IDirect3DSurface9* surface = nullptr;
-  hr = device ? device->CreateOffscreenPlainSurface(TerraTex::kMapSize, TerraTex::kMapSize,
-                                                    D3DFMT_R8G8B8, D3DPOOL_SCRATCH, &surface,
-                                                    nullptr)
-              : D3DERR_INVALIDCALL;
+  hr = device
+           ? device->CreateOffscreenPlainSurface(TerraTex::kMapSize, TerraTex::kMapSize,
+                                                 D3DFMT_R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr)
+           : D3DERR_INVALIDCALL;
   return SurfaceHolder(SUCCEEDED(hr) ? surface : nullptr);
 }
 

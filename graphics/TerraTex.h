@@ -21,7 +21,8 @@ struct TerraTexCell {
 struct TerraTexGrid {
   void Resize(int32_t newSize);
   TerraTexCell& At(int32_t column, int32_t row) {
-    return cells[static_cast<size_t>(column) * static_cast<size_t>(size) + static_cast<size_t>(row)];
+    return cells[static_cast<size_t>(column) * static_cast<size_t>(size) +
+                 static_cast<size_t>(row)];
   }
   void Free();
 
@@ -63,7 +64,8 @@ class TerraTex {
   TerraTexGrid grid;
 
  private:
-  void FillGrid(const uint8_t* height, int32_t heightPitch, const uint8_t* noise, int32_t noisePitch);
+  void FillGrid(const uint8_t* height, int32_t heightPitch, const uint8_t* noise,
+                int32_t noisePitch);
   void ComputeSlopes();
   void WriteWeights(uint8_t* output, int32_t pitch);
 };

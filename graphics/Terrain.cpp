@@ -98,8 +98,8 @@ void Terrain::Init() {
   }
   IDirect3DDevice9* device = GraphicsDevice();
   HRESULT hr = device ? device->CreateOffscreenPlainSurface(kHeightSurfaceSize, kHeightSurfaceSize,
-                                                             D3DFMT_R8G8B8, D3DPOOL_SCRATCH,
-                                                             &heightSurface, nullptr)
+                                                            D3DFMT_R8G8B8, D3DPOOL_SCRATCH,
+                                                            &heightSurface, nullptr)
                       : D3DERR_INVALIDCALL;
   if (FAILED(hr)) Assert("SUCCEEDED(hr)", "Terrain", 489, "Failure");
   LoadHeightImage();
@@ -132,9 +132,8 @@ void Terrain::Construct() {
   }
   if (!heightSurface) return;
   D3DLOCKED_RECT locked;
-  if (FAILED(heightSurface->LockRect(&locked, nullptr,
-                                     D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK |
-                                         D3DLOCK_NO_DIRTY_UPDATE))) {
+  if (FAILED(heightSurface->LockRect(
+          &locked, nullptr, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK | D3DLOCK_NO_DIRTY_UPDATE))) {
     return;
   }
   FillCellsFromImage(static_cast<const uint8_t*>(locked.pBits), locked.Pitch);

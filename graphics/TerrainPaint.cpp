@@ -12,13 +12,15 @@ using namespace d3dx9;
 
 namespace {
 
-constexpr float kRadiusScale = 6.5f;   // world radius per unit of the radius argument
-constexpr float kOuterScale = 1.4f;    // the soft rim reaches this far
-constexpr float kRaiseStep = 10.0f;    // mode 3
-constexpr uint32_t kTexelBytes = 4;    // A8R8G8B8: blue, green, red, alpha
+constexpr float kRadiusScale = 6.5f;  // world radius per unit of the radius argument
+constexpr float kOuterScale = 1.4f;   // the soft rim reaches this far
+constexpr float kRaiseStep = 10.0f;   // mode 3
+constexpr uint32_t kTexelBytes = 4;   // A8R8G8B8: blue, green, red, alpha
 enum PaintMode { kDome = 0, kCrater = 1, kFlatten = 2, kRaise = 3 };
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Texels [x0, x1) x [y0, y1) of one level.
 struct TexelRect {
@@ -31,9 +33,11 @@ struct TexelRect {
 void Downsample(const uint8_t* source, int32_t sourcePitch, uint32_t sourceWidth,
                 uint32_t sourceHeight, uint8_t* dest, int32_t destPitch, const TexelRect& rect) {
   for (uint32_t y = rect.y0; y < rect.y1; ++y) {
-    const uint32_t sy0 = std::min(2 * y, sourceHeight - 1), sy1 = std::min(2 * y + 1, sourceHeight - 1);
+    const uint32_t sy0 = std::min(2 * y, sourceHeight - 1),
+                   sy1 = std::min(2 * y + 1, sourceHeight - 1);
     for (uint32_t x = rect.x0; x < rect.x1; ++x) {
-      const uint32_t sx0 = std::min(2 * x, sourceWidth - 1), sx1 = std::min(2 * x + 1, sourceWidth - 1);
+      const uint32_t sx0 = std::min(2 * x, sourceWidth - 1),
+                     sx1 = std::min(2 * x + 1, sourceWidth - 1);
       for (uint32_t c = 0; c < kTexelBytes; ++c) {
         auto at = [&](uint32_t sx, uint32_t sy) {
           return int(source[size_t(sy) * size_t(sourcePitch) + sx * kTexelBytes + c]);
@@ -74,6 +78,8 @@ void Terrain::Paint(int32_t mode, const Vector3& position, float radius) {
   const float R = kRadiusScale * radius;
   const float outer = kOuterScale * R;
   if (!IsFinite(position) || !std::isfinite(radius) || !std::isfinite(outer * outer)) return;
+  // The height map belongs to the terrain that built it.
+  if (!built) return;
   PaintInfo(position, R);
   ChangeCells(mode, position, R);
   RefreshPatchesAround(position, R);

@@ -70,9 +70,9 @@ void Terrain::Render(IDirect3DDevice9* device) {
 
 void Terrain::RenderNode(const TerrainNode* node, IDirect3DDevice9* device) {
   const Camera* camera = GraphicsZaxel::Instance()->mCullingCamera;
-  if (camera && camera->BoxCulled(node->centre[0], node->centre[1], node->centre[2],
-                                  node->halfExtents[0], node->halfExtents[1],
-                                  node->halfExtents[2])) {
+  if (camera &&
+      camera->BoxCulled(node->centre[0], node->centre[1], node->centre[2], node->halfExtents[0],
+                        node->halfExtents[1], node->halfExtents[2])) {
     return;
   }
   if (!node->patch) {

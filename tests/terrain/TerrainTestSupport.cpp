@@ -27,7 +27,8 @@ std::vector<Bgr> ReadBmp(const std::string& path, int* width, int* height) {
   EXPECT_NE(data, nullptr) << path;
   if (!data) return {};
   std::vector<Bgr> pixels(size_t(*width) * size_t(*height));
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {data[3 * i + 2], data[3 * i + 1], data[3 * i]};
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = {data[3 * i + 2], data[3 * i + 1], data[3 * i]};
   stbi_image_free(data);
   return pixels;
 }
@@ -49,7 +50,9 @@ void TerrainTest::TearDown() {
   GraphicsHostTest::TearDown();
 }
 
-std::string TerrainTest::Path(const std::string& name) const { return (scratch->Path() / name).string(); }
+std::string TerrainTest::Path(const std::string& name) const {
+  return (scratch->Path() / name).string();
+}
 
 std::string TerrainTest::WriteHeights(const std::string& name,
                                       const std::function<uint8_t(int, int)>& blue) {

@@ -46,16 +46,21 @@ class TerrainTest : public GraphicsHostTest {
   std::string Path(const std::string& name) const;
   // A 257 x 257 height image whose blue channel is blue(x, z), z = 0 being
   // the bottom row; red and green hold other values.
-  std::string WriteHeights(const std::string& name, const std::function<uint8_t(int x, int z)>& blue);
+  std::string WriteHeights(const std::string& name,
+                           const std::function<uint8_t(int x, int z)>& blue);
   // An info image of that size, every texel from the function.
   std::string WriteInfo(const std::string& name, int size, const PixelFunction& texel);
   // A terrain over the height image with the flat layers and the info
   // image (all grass unless given), built.
   Terrain& Build(const std::string& heightImage, const std::string& infoImage = "");
 
+
+ public:
   // Heights and cells of the current height map.
   static float Height(int x, int z);
   static const HeightCell& Cell(int x, int z);
+
+ protected:
   // The info texture's texel at a level (column i, row j).
   Bgr InfoTexel(uint32_t level, uint32_t i, uint32_t j);
   std::vector<uint8_t> InfoLevelBytes(uint32_t level);

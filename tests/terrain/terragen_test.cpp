@@ -37,7 +37,9 @@ class TerraGenTest : public TerrainTest {
   std::string Flat(const std::string& name, int size, uint8_t blue) {
     std::string path = Path(name);
     // Only the blue channel counts: the others vary.
-    WriteBmp(path, size, size, [blue](int x, int row) { return Bgr{blue, uint8_t(x * 9), uint8_t(row * 7)}; });
+    WriteBmp(path, size, size, [blue](int x, int row) {
+      return Bgr{blue, uint8_t(x * 9), uint8_t(row * 7)};
+    });
     return path;
   }
 
@@ -87,7 +89,8 @@ TEST_F(TerraGenTest, FlatImagesGiveTheWeightsOfTheirHeightAndNoise) {
   };
   for (const FlatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteSettings(Flat("h.bmp", 64, c.height), Flat("n.bmp", 32, c.noise), {c.waterPlane, 4.0f, 100});
+    WriteSettings(Flat("h.bmp", 64, c.height), Flat("n.bmp", 32, c.noise),
+                  {c.waterPlane, 4.0f, 100});
     int width = 0, height = 0;
     std::vector<Bgr> output = Generate(&width, &height);
     ASSERT_EQ(width, 512);

@@ -45,7 +45,8 @@ TEST_F(TerrainBuildTest, HeightsComeFromTheBlueChannelOfTheTopLeftSquareBottomRo
     int wrong = 0;
     for (int z = 0; z <= kLast; ++z) {
       for (int x = 0; x <= kLast; ++x) {
-        const Vector3 expected(2.5f * float(x), 0.25f * float(blueAt(x, kLast - z)), 2.5f * float(z));
+        const Vector3 expected(2.5f * float(x), 0.25f * float(blueAt(x, kLast - z)),
+                               2.5f * float(z));
         if (Cell(x, z).position != expected) ++wrong;
       }
     }
@@ -162,7 +163,8 @@ TEST_F(TerrainBuildTest, OneIndexPatternOfClockwiseTrianglesServesEveryPatch) {
   EXPECT_FLOAT_EQ(area, 40.0f * 40.0f);
 }
 
-void CollectLeaves(const TerrainNode* node, int depth, std::vector<std::pair<const TerrainNode*, int>>& out) {
+void CollectLeaves(const TerrainNode* node, int depth,
+                   std::vector<std::pair<const TerrainNode*, int>>& out) {
   if (node->patch) {
     out.emplace_back(node, depth);
     return;
@@ -282,8 +284,9 @@ TEST_F(TerrainBuildTest, StreamsKeepTheKeysAndInitForcesTheGridSize) {
   after.Open("/dev/null");
   after.BeginElement("comp");
   fromXML.WriteXML(after);
-  EXPECT_NE(after.Text().find("<uint name=\"MapXSize\">257</uint><uint name=\"MapYSize\">257</uint>"),
-            std::string::npos)
+  EXPECT_NE(
+      after.Text().find("<uint name=\"MapXSize\">257</uint><uint name=\"MapYSize\">257</uint>"),
+      std::string::npos)
       << after.Text();
 }
 

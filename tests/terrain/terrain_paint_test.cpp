@@ -42,7 +42,9 @@ float Rim(float oldHeight, float d) {
 class TerrainPaintTest : public TerrainTest {
  protected:
   void BuildFlat() { Build(WriteHeights("flat.bmp", [](int, int) { return uint8_t(80); })); }
-  void BuildSloped() { Build(WriteHeights("slope.bmp", [](int x, int) { return uint8_t(std::min(x, 255)); })); }
+  void BuildSloped() {
+    Build(WriteHeights("slope.bmp", [](int x, int) { return uint8_t(std::min(x, 255)); }));
+  }
   std::vector<float> AllHeights() {
     std::vector<float> heights;
     for (const HeightCell& cell : *HeightMap::GetCells()) heights.push_back(cell.position.y);
@@ -91,8 +93,10 @@ TEST_F(TerrainPaintTest, EachModeChangesTheCellsOfItsSquare) {
 
 // The normal of an interior cell from its lower neighbours, in closed form.
 Vector3 ExpectedNormal(int x, int z) {
-  auto h = [](int i, int j) { return (*HeightMap::GetCells())[size_t(j) * 257 + size_t(i)].position.y; };
-  return Vector3(2.5f * (h(x - 1, z) - h(x, z)), 6.25f, 2.5f * (h(x, z - 1) - h(x, z))).GetNormalized();
+  auto h = [](int i, int j) { return TerrainTest::Cell(i, j).position.y; };
+  const float height = h(x, z);
+  return Vector3(2.5f * (h(x - 1, z) - height), 6.25f, 2.5f * (h(x, z - 1) - height))
+      .GetNormalized();
 }
 
 struct PaintCall {
@@ -222,11 +226,14 @@ TEST_F(TerrainPaintTest, PositionsAndRadiiThatAreNotNumbersAreRefused) {
   EXPECT_EQ(InfoLevelBytes(0), texels);
 }
 
-TEST_F(TerrainPaintTest, PaintBeforeTheTerrainIsBuiltDoesNothing) {
+TEST_F(TerrainPaintTest, ATerrainNotBuiltPaintsNothingOnTheGroundOfAnother) {
+  BuildFlat();
+  const std::vector<float> heights = AllHeights();
   Terrain unbuilt;
+  unbuilt.MapXSize = 100;
   unbuilt.Paint(3, {320, 0, 320}, 2);
   unbuilt.RefreshPatchesAround({320, 0, 320}, 13);
-  EXPECT_FALSE(HeightMap::HasData());
+  EXPECT_EQ(AllHeights(), heights);
 }
 
 }  // namespace

@@ -111,9 +111,9 @@ bool WriteNoiseImage(const std::string& output) {
 
 struct LayerStyle {
   const char* file;
-  double r, g, b;     // base colour
-  double variation;   // colour swing of the coarse noise
-  double grain;       // swing of the fine noise
+  double r, g, b;    // base colour
+  double variation;  // colour swing of the coarse noise
+  double grain;      // swing of the fine noise
   uint32_t seed;
 };
 
