@@ -174,7 +174,11 @@ void Terrain::BuildPatches() {
         patch.vertexBuffer = nullptr;
         continue;
       }
-      CopyCellsToPatch(a, b);
+      // A buffer that cannot be filled leaves the patch empty.
+      if (!CopyCellsToPatch(a, b)) {
+        patch.vertexBuffer->Release();
+        patch.vertexBuffer = nullptr;
+      }
     }
   }
 }
