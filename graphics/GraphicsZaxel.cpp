@@ -13,6 +13,7 @@
 #include "graphics/ParticleSystem.h"
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
+#include "graphics/Terrain.h"
 #include "graphics/VertexDeclarations.h"
 #include "graphics/WidgetComp.h"
 #include "zaxel/Assert.h"
@@ -48,6 +49,8 @@ Zaxel* CreateGraphicsZaxel() {
 
 void GraphicsZaxel::RegisterTypes() {
   CompControl& components = CoreEngine::Instance()->GetCompControl();
+  static ComponentCreatorOf<Terrain> sTerrain;
+  components.RegisterComp(Terrain::kCompID, &sTerrain);
   static ComponentCreatorOf<Light> sLight;
   static ComponentCreatorOf<ParticleSystem> sParticles;
   static ComponentCreatorOf<Camera> sCamera;
