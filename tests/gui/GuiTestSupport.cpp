@@ -42,6 +42,7 @@ void GuiProbe::Init(uint32_t) {
   auto* screen = new ProbeScreen();
   screen->FileName = ScreenFile;
   LoadScreen(ScreenFile, *screen);
+  screen->Show();
   mWidgets.AddWidget(screen);
   mWidgets.Layout();
 }

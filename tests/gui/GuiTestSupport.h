@@ -32,7 +32,7 @@ class GuiProbe : public CogOf<GuiProbe, PlainCog> {
   static std::vector<std::string>& Calls();
 
   // Subscribes to "Menu"; with a ScreenFile, loads that screen into the
-  // widget component and lays it out.
+  // widget component, lays it out and shows it.
   void Init(uint32_t value) override;
   void ReadXML(XMLReader& reader) override;
 
