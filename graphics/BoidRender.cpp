@@ -95,15 +95,17 @@ void BoidRender::ReadBinary(BinaryStream& stream) {
 void BoidRender::SetOwner(Cog* owner) {
   mOwner = owner;
   if (!owner) return;
-  if (auto* info = dynamic_cast<BasicGraphicInfo*>(owner->GetComponent(BasicGraphicInfo::kCompID))) {
+  if (auto* info =
+          dynamic_cast<BasicGraphicInfo*>(owner->GetComponent(BasicGraphicInfo::kCompID))) {
     info->SetBoidRender(this);
   }
   mFlock = dynamic_cast<FlockController*>(owner->GetComponent(FlockController::kCompID));
 }
 
 void BoidRender::Render(d3d9::IDirect3DDevice9*) {
-  auto* particles = mOwner ? dynamic_cast<ParticleSystem*>(mOwner->GetComponent(ParticleSystem::kCompID))
-                           : nullptr;
+  auto* particles =
+      mOwner ? dynamic_cast<ParticleSystem*>(mOwner->GetComponent(ParticleSystem::kCompID))
+             : nullptr;
   if (!mFlock || !particles) return;
   float t = FrameSeconds();
   if (ParticleEmitter* trail = particles->GetEmitter(kTrailEmitter)) {

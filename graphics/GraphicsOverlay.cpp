@@ -2,10 +2,11 @@
 // down from the top, the frame statistics and the per-frame screen texts;
 // and the loading screen, the same overlay with the panel all the way down.
 
+#include "graphics/GraphicsOverlay.h"
+
 #include <cmath>
 #include <sstream>
 
-#include "graphics/GraphicsOverlay.h"
 #include "graphics/GraphicsScene.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
@@ -79,7 +80,8 @@ void GraphicsZaxel::DrawOverlay() {
   // The ring from its start slot to its end slot, wrapping after the last.
   int32_t lines = 0;
   for (uint32_t slot = text.mStart, walked = 0; walked < Console::kLines; ++walked) {
-    mGui->DrawTextAt(kConsoleFont, kConsoleX, top + kLinePitch * lines, kTextColor, text.mLines[slot]);
+    mGui->DrawTextAt(kConsoleFont, kConsoleX, top + kLinePitch * lines, kTextColor,
+                     text.mLines[slot]);
     ++lines;
     if (slot == text.mEnd) break;
     slot = (slot + 1) % Console::kLines;
@@ -89,7 +91,8 @@ void GraphicsZaxel::DrawOverlay() {
     mGui->SetWidgetTransform(0, Pixel{true, 0.0f, offset},
                              Pixel{true, float(GetScreenWidth()), kInputBarHeight});
     mGui->DrawQuadRect(GuiSystem::kTopLeft, kInputBarTexels, kTextColor);
-    mGui->DrawTextAt(kConsoleFont, kConsoleX, top + kLinePitch * lines, kTextColor, text.mInputLine);
+    mGui->DrawTextAt(kConsoleFont, kConsoleX, top + kLinePitch * lines, kTextColor,
+                     text.mInputLine);
   }
 
   if (fps && core) {
@@ -108,7 +111,8 @@ void GraphicsZaxel::DrawOverlay() {
 
   const std::vector<std::string>& screenTexts = text.GetScreenTexts();
   for (size_t i = 0; i < screenTexts.size(); ++i) {
-    mGui->DrawTextAt(kScreenTextFont, kScreenTextX, kLinePitch * int32_t(i), kTextColor, screenTexts[i]);
+    mGui->DrawTextAt(kScreenTextFont, kScreenTextX, kLinePitch * int32_t(i), kTextColor,
+                     screenTexts[i]);
   }
   text.ClearScreenTexts();
 }

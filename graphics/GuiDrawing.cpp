@@ -21,7 +21,9 @@ constexpr Corner kAnchorCorners[3][4] = {
     {{-1.0f, 0.0f}, {-1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}},
 };
 
-bool IsAnchor(int32_t anchor) { return anchor >= GuiSystem::kCentre && anchor <= GuiSystem::kBottomRight; }
+bool IsAnchor(int32_t anchor) {
+  return anchor >= GuiSystem::kCentre && anchor <= GuiSystem::kBottomRight;
+}
 
 void SetIdentityViewAndProjection(IDirect3DDevice9* device) {
   D3DXMATRIX identity;
@@ -48,10 +50,17 @@ void GuiSystem::SetTexture(const TextureRef& texture) {
 
 void GuiSystem::SelectGuiTexture(int32_t index) {
   switch (index) {
-    case kControls: SetTexture(mControls); break;
-    case kIcons: SetTexture(mIcons); break;
-    case kBars: SetTexture(mBars); break;
-    default: break;
+    case kControls:
+      SetTexture(mControls);
+      break;
+    case kIcons:
+      SetTexture(mIcons);
+      break;
+    case kBars:
+      SetTexture(mBars);
+      break;
+    default:
+      break;
   }
 }
 

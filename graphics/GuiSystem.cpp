@@ -34,7 +34,8 @@ struct FontFace {
   int height;
 };
 // Font indices 0, 1 and 2.
-constexpr FontFace kFontFaces[GuiSystem::kFontCount] = {{"Arial", 18}, {"Impact", 60}, {"Verdana", 12}};
+constexpr FontFace kFontFaces[GuiSystem::kFontCount] = {
+    {"Arial", 18}, {"Impact", 60}, {"Verdana", 12}};
 
 // The record written to GUI/Config.xml at every start; nothing reads it.
 struct GuiConfig : Serializable {
@@ -124,7 +125,8 @@ void GuiSystem::CreateMiniMap() {
     HRESULT hr = D3DXCreateTexture(mDevice, kMiniMapSize, kMiniMapSize, 1, D3DUSAGE_RENDERTARGET,
                                    D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target);
     if (FAILED(hr)) {
-      Assert("!FAILED( HR )", "GuiSystem", 437, std::string("Failed to Load Texture ") + kMiniMapName);
+      Assert("!FAILED( HR )", "GuiSystem", 437,
+             std::string("Failed to Load Texture ") + kMiniMapName);
       return;
     }
     miniMap = new Texture();
@@ -134,7 +136,8 @@ void GuiSystem::CreateMiniMap() {
   }
   if (mMiniMapSurface) mMiniMapSurface->Release();
   mMiniMapSurface = nullptr;
-  if (IDirect3DTexture9* target = miniMap->GetD3DTexture()) target->GetSurfaceLevel(0, &mMiniMapSurface);
+  if (IDirect3DTexture9* target = miniMap->GetD3DTexture())
+    target->GetSurfaceLevel(0, &mMiniMapSurface);
   miniMap->Release();
 }
 

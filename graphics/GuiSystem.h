@@ -118,8 +118,7 @@ class GuiSystem {
   // outside 0..2 draw nothing.
   void DrawText(int32_t font, int32_t mode, const Rect& rect, const Color& color,
                 const std::string& text);
-  void DrawTextAt(int32_t font, int32_t x, int32_t y, const Color& color,
-                  const std::string& text);
+  void DrawTextAt(int32_t font, int32_t x, int32_t y, const Color& color, const std::string& text);
 
   // The size of the current target in pixels.
   int32_t GetScreenWidth() const { return mScreenWidth; }

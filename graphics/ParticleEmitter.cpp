@@ -183,7 +183,9 @@ void ParticleEmitter::Prepare() {
   for (VelocityChanger& changer : VelocityChangers) mSortedChangers.push_back(&changer);
   for (PositionChanger& changer : PositionChangers) mSortedChangers.push_back(&changer);
   std::sort(mSortedChangers.begin(), mSortedChangers.end(),
-            [](const ParticleChanger* a, const ParticleChanger* b) { return a->StartTime < b->StartTime; });
+            [](const ParticleChanger* a, const ParticleChanger* b) {
+              return a->StartTime < b->StartTime;
+            });
 }
 
 void ParticleEmitter::SetColor(const Color& color) {

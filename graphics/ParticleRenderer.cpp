@@ -41,8 +41,8 @@ void ParticleRenderer::CreateBuffer(IDirect3DDevice9* device) {
   if (gBuffer) gBuffer->Release();
   gBuffer = nullptr;
   if (FAILED(device->CreateVertexBuffer(kRingVertices * kVertexBytes,
-                                        D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_POINTS, kFVF,
-                                        D3DPOOL_DEFAULT, &gBuffer, nullptr))) {
+                                        D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY | D3DUSAGE_POINTS,
+                                        kFVF, D3DPOOL_DEFAULT, &gBuffer, nullptr))) {
     gBuffer = nullptr;
     GetConsole().AddLine("Failed to Create Particle Vertex Buffer");
   }

@@ -39,7 +39,8 @@ void ParticleSystem::SetOwner(Cog* owner) {
 // Without a Basic Graphic Info nothing updates or draws the system.
 void ParticleSystem::Init() {
   Component* info = mOwner ? mOwner->GetComponent(BasicGraphicInfo::kCompID) : nullptr;
-  if (auto* graphicInfo = dynamic_cast<BasicGraphicInfo*>(info)) graphicInfo->SetParticleSystem(this);
+  if (auto* graphicInfo = dynamic_cast<BasicGraphicInfo*>(info))
+    graphicInfo->SetParticleSystem(this);
   LoadEmitters();
   PrepareEmitters();
 }

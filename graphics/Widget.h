@@ -59,7 +59,13 @@ class Widget {
 };
 
 // The layout-editing modes of Widget::Edit.
-enum EditMode : int32_t { kEditOff = 0, kEditMove = 1, kEditResize = 2, kEditAnchor = 3, kEditRelative = 4 };
+enum EditMode : int32_t {
+  kEditOff = 0,
+  kEditMove = 1,
+  kEditResize = 2,
+  kEditAnchor = 3,
+  kEditRelative = 4
+};
 
 class RectWidget : public Widget, public Serializable {
  public:

@@ -140,9 +140,13 @@ void IconCell::OnClick(Cog* owner, WidgetComp*) {
   if (owner) owner->CallFunction(Command);
 }
 
-void IconCell::OnMouseEnter(Cog*, WidgetComp*) { mHighlight.Start(mCurrentColor, kCellHighlightOn); }
+void IconCell::OnMouseEnter(Cog*, WidgetComp*) {
+  mHighlight.Start(mCurrentColor, kCellHighlightOn);
+}
 
-void IconCell::OnMouseLeave(Cog*, WidgetComp*) { mHighlight.Start(mCurrentColor, kCellHighlightOff); }
+void IconCell::OnMouseLeave(Cog*, WidgetComp*) {
+  mHighlight.Start(mCurrentColor, kCellHighlightOff);
+}
 
 void IconCell::Update(float) { mHighlight.Advance(mCurrentColor); }
 

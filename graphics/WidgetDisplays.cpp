@@ -87,9 +87,9 @@ void Toggle::Draw(GuiSystem& gui, float offsetX, float offsetY) {
   gui.SelectGuiTexture(GuiSystem::kControls);
   float boxWidth = kBoxAspect * Size.Y;
   Rect label;
-  gui.ComputeScreenRect(GuiSystem::kTopLeft, ScreenAlign, label,
-                        Position.OffsetRelative(offsetX + kLabelGap * boxWidth, offsetY + kLabelDrop),
-                        Size);
+  gui.ComputeScreenRect(
+      GuiSystem::kTopLeft, ScreenAlign, label,
+      Position.OffsetRelative(offsetX + kLabelGap * boxWidth, offsetY + kLabelDrop), Size);
   gui.DrawText(kLabelFont, GuiSystem::kWrapped, label, kWhite, Text);
   ::Pixel box = Position.OffsetRelative(offsetX, offsetY);
   gui.ComputeScreenRect(GuiSystem::kTopLeft, ScreenAlign, rect, box, Size);

@@ -192,8 +192,8 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, uint32_t width, ui
     const RenderedGlyph& g = glyphs[i];
     for (int y = 0; y < g.height; ++y) {
       for (int x = 0; x < g.width; ++x) {
-        uint8_t* texel = texels + size_t(places[i].y + y) * size_t(locked.Pitch) +
-                         size_t(places[i].x + x) * 4;
+        uint8_t* texel =
+            texels + size_t(places[i].y + y) * size_t(locked.Pitch) + size_t(places[i].x + x) * 4;
         texel[0] = texel[1] = texel[2] = 255;
         texel[3] = g.coverage[size_t(y) * size_t(g.width) + size_t(x)];
       }
@@ -212,10 +212,14 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* device, int height, uint32_t width, ui
   for (int i = 0; i < kCharCount; ++i) {
     const RenderedGlyph& g = glyphs[size_t(i)];
     const Placement& p = places[size_t(i)];
-    result->mGlyphs[i] = {float(p.x) * inverse,           float(p.y) * inverse,
-                          float(p.x + g.width) * inverse, float(p.y + g.height) * inverse,
-                          float(g.left),                  float(-g.top),
-                          float(g.left + g.width),        float(g.height - g.top),
+    result->mGlyphs[i] = {float(p.x) * inverse,
+                          float(p.y) * inverse,
+                          float(p.x + g.width) * inverse,
+                          float(p.y + g.height) * inverse,
+                          float(g.left),
+                          float(-g.top),
+                          float(g.left + g.width),
+                          float(g.height - g.top),
                           g.advance};
   }
   *font = result;
@@ -307,8 +311,14 @@ int ID3DXFont::DrawTextA(ID3DXSprite* sprite, const char* text, int count, win32
     for (unsigned char c : line) {
       if (c < kFirstChar) continue;
       const Glyph& g = mGlyphs[c - kFirstChar];
-      ClippedQuad q{x + g.x0 - 0.5f, baseline + g.y0 - 0.5f, x + g.x1 - 0.5f, baseline + g.y1 - 0.5f,
-                    g.u0, g.v0, g.u1, g.v1};
+      ClippedQuad q{x + g.x0 - 0.5f,
+                    baseline + g.y0 - 0.5f,
+                    x + g.x1 - 0.5f,
+                    baseline + g.y1 - 0.5f,
+                    g.u0,
+                    g.v0,
+                    g.u1,
+                    g.v1};
       x += g.advance;
       if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;
       if (clip && !ClipQuad(q, *rect)) continue;

@@ -158,7 +158,8 @@ void GuiHostTest::TearDown() {
   host.reset();
   std::error_code ignored;
   std::filesystem::path folder = std::filesystem::current_path();
-  if (!mPrevious.empty() && chdir(mPrevious.c_str()) == 0) std::filesystem::remove_all(folder, ignored);
+  if (!mPrevious.empty() && chdir(mPrevious.c_str()) == 0)
+    std::filesystem::remove_all(folder, ignored);
 }
 
 void GuiHostTest::FinishFade() {

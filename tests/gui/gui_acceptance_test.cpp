@@ -73,7 +73,8 @@ const char kGenesis[] =
     "<vector name=\"Velocity\"><real>0</real><real>0</real><real>0</real></vector>"
     "<quat name=\"Orientation\"><real>0</real><real>0</real><real>0</real><real>1</real></quat>"
     "</positional><comp name=\"particles\" CompID=\"3\" Version=\"0\">"
-    "<list name=\"ParticlesSystemFiles\" size=\"1\" type=\"string\"><string>Sprites.xml</string></list>"
+    "<list name=\"ParticlesSystemFiles\" size=\"1\" "
+    "type=\"string\"><string>Sprites.xml</string></list>"
     "</comp></cog></Stream>";
 
 std::string Script(uint64_t base, int meshX, int meshY) {
@@ -130,7 +131,8 @@ class GuiAcceptance : public ::testing::Test {
     GraphicsZaxel* graphics = GraphicsZaxel::Instance();
 
     std::string white = fixture::WriteWhiteTexture(run.folder);
-    Material* green = fixture::MakeMaterial("Fixture/Green", {0.1f, 0.8f, 0.1f, 1}, {0.1f, 0.4f, 0.1f, 1}, white);
+    Material* green =
+        fixture::MakeMaterial("Fixture/Green", {0.1f, 0.8f, 0.1f, 1}, {0.1f, 0.4f, 0.1f, 1}, white);
     {
       auto box = std::make_shared<fixture::Geometry>(graphics->GetDevice(), fixture::MakeBox(2.0f));
       fixture::Model mesh(box, 1, graphics->GetMethodLibrary().GetMethod("Lit"), green, false);
@@ -199,7 +201,9 @@ class GuiAcceptance : public ::testing::Test {
     mPixels.assign(data, data + size_t(mWidth) * size_t(mHeight) * 3);
     stbi_image_free(data);
   }
-  const uint8_t* At(int x, int y) const { return &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 3]; }
+  const uint8_t* At(int x, int y) const {
+    return &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 3];
+  }
   // Pixel values laid out in relative units come back within a pixel.
   static void ExpectNear(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.left, expected.left, 1);
@@ -207,7 +211,9 @@ class GuiAcceptance : public ::testing::Test {
     EXPECT_NEAR(actual.right, expected.right, 1);
     EXPECT_NEAR(actual.bottom, expected.bottom, 1);
   }
-  static bool Inside(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+  static bool Inside(const Rect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  }
   // The labels' text colour (1, 0, 1) and its blends with the panel.
   bool TextColoured(int x, int y) const {
     const uint8_t* p = At(x, y);
@@ -287,7 +293,8 @@ TEST_F(GuiAcceptance, ButtonPressThroughTheInputScriptSendsItsCommandOnce) {
 TEST_F(GuiAcceptance, HoverSendsEnterTrueThenFalseWithTheButtonsName) {
   std::vector<std::string> hover;
   for (const std::string& call : gRun->calls) {
-    if (call.rfind("Enter ", 0) == 0 && call.find("PressMe") != std::string::npos) hover.push_back(call);
+    if (call.rfind("Enter ", 0) == 0 && call.find("PressMe") != std::string::npos)
+      hover.push_back(call);
   }
   EXPECT_EQ(hover, (std::vector<std::string>{"Enter true PressMe", "Enter false PressMe"}));
 }

@@ -19,12 +19,15 @@ class DrawingTest : public GuiHostTest {
   // A cleared target in the GUI's states, the fade over.
   void Clear() {
     FinishFade();
-    graphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    graphics->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f,
+                                 0);
   }
   uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
     return pixels[size_t(y) * size_t(screenWidth) + size_t(x)] & 0xFFFFFFu;
   }
-  bool Lit(const std::vector<uint32_t>& pixels, int x, int y) { return At(pixels, x, y) > 0x7F7F7Fu; }
+  bool Lit(const std::vector<uint32_t>& pixels, int x, int y) {
+    return At(pixels, x, y) > 0x7F7F7Fu;
+  }
   void White() {
     TextureRef white;
     white.Load("Textures/white.bmp");
@@ -42,7 +45,12 @@ struct RectCase {
 TEST_F(DrawingTest, ScreenRectanglesFollowAnchorAndCorner) {
   const RectCase cases[] = {
       {"relative, centred", 0, 0, Rel(0.5f, 0.5f), Rel(0.25f, 0.1f), {300, 270, 500, 330}},
-      {"relative from the far corner", 0, 2, Rel(0.5f, 0.5f), Rel(0.25f, 0.1f), {300, 270, 500, 330}},
+      {"relative from the far corner",
+       0,
+       2,
+       Rel(0.5f, 0.5f),
+       Rel(0.25f, 0.1f),
+       {300, 270, 500, 330}},
       {"corner 1 is corner 0", 0, 1, Rel(0.5f, 0.5f), Rel(0.25f, 0.1f), {300, 270, 500, 330}},
       {"pixels from the far corner", 2, 2, Px(10, 20), Px(30, 40), {760, 540, 790, 580}},
       {"odd width halves truncate", 0, 0, Px(100, 50), Px(7, 10), {97, 45, 103, 55}},
@@ -101,9 +109,10 @@ TEST_F(DrawingTest, QuadsCoverTheRectangleOfTheSamePlacement) {
     int32_t anchor, corner;
     Pixel position, size;
   };
-  const Placement placements[] = {{0, 0, Px(400, 300), Px(120, 60)}, {1, 0, Rel(0.25f, 0.5f), Rel(0.2f, 0.1f)},
-                                  {2, 0, Px(700, 500), Px(90, 30)},  {0, 2, Rel(0.3f, 0.25f), Px(80, 40)},
-                                  {2, 2, Px(100, 50), Px(60, 60)},   {1, 2, Px(300, 200), Px(50, 70)}};
+  const Placement placements[] = {
+      {0, 0, Px(400, 300), Px(120, 60)}, {1, 0, Rel(0.25f, 0.5f), Rel(0.2f, 0.1f)},
+      {2, 0, Px(700, 500), Px(90, 30)},  {0, 2, Rel(0.3f, 0.25f), Px(80, 40)},
+      {2, 2, Px(100, 50), Px(60, 60)},   {1, 2, Px(300, 200), Px(50, 70)}};
   for (const Placement& p : placements) {
     Clear();
     White();
@@ -147,7 +156,8 @@ TEST_F(DrawingTest, CellsRunRowByRowAcrossTheTexture) {
     gui->SetTopLeftTransform(Px(0, 0), Px(800, 600));
     gui->DrawQuad(cell, 64, GuiSystem::kTopLeft, Color(1, 1, 1, 1));
     uint32_t centre = At(ReadBackBuffer(), 400, 300);
-    EXPECT_EQ(centre, (uint32_t(cell * 15) << 16) | (uint32_t(255 - cell * 15) << 8) | 100u) << cell;
+    EXPECT_EQ(centre, (uint32_t(cell * 15) << 16) | (uint32_t(255 - cell * 15) << 8) | 100u)
+        << cell;
   }
   // A texel rectangle over two cells shows both halves.
   Clear();

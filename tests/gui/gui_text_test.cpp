@@ -71,7 +71,8 @@ TEST_F(TextTest, WrappedTextStartsTopLeftBreaksAtTheRightEdgeAndRunsOn) {
   std::vector<uint32_t> pixels = ReadBackBuffer();
   int lit = 0;
   for (int y = 95; y < 125; ++y) {
-    for (int x = 95; x < 140; ++x) lit += (pixels[size_t(y) * size_t(screenWidth) + size_t(x)] & 0xFF) >= 128;
+    for (int x = 95; x < 140; ++x)
+      lit += (pixels[size_t(y) * size_t(screenWidth) + size_t(x)] & 0xFF) >= 128;
   }
   EXPECT_EQ(lit, one.count);
 }
@@ -95,8 +96,9 @@ TEST_F(TextTest, FaceNamesResolveToInstalledFaces) {
   // the nearest face fontconfig knows.
   for (const char* face : {"Arial", "Impact", "Verdana"}) {
     d3dx9::ID3DXFont* font = nullptr;
-    ASSERT_EQ(d3dx9::D3DXCreateFontA(graphics->GetDevice(), 18, 0, 700, 0, 0, 1, 0, 0, 0, face, &font),
-              D3D_OK)
+    ASSERT_EQ(
+        d3dx9::D3DXCreateFontA(graphics->GetDevice(), 18, 0, 700, 0, 0, 1, 0, 0, 0, face, &font),
+        D3D_OK)
         << face;
     EXPECT_FALSE(font->GetFontFile().empty()) << face;
     if (std::string(face) == "Arial") {

@@ -110,8 +110,9 @@ TEST_F(LayoutTest, ReadingIsByPositionNotByName) {
   written.ScreenAlign = 0;
   std::string text = Saved(written);
   // Swapped elements land in the members of their places.
-  std::string swapped = Replace(Replace(text, "<int name=\"Alignment\">1</int>", "@A@"),
-                                "<int name=\"ScreenAlign\">0</int>", "<int name=\"Alignment\">1</int>");
+  std::string swapped =
+      Replace(Replace(text, "<int name=\"Alignment\">1</int>", "@A@"),
+              "<int name=\"ScreenAlign\">0</int>", "<int name=\"Alignment\">1</int>");
   swapped = Replace(swapped, "@A@", "<int name=\"ScreenAlign\">0</int>");
   ProbeScreen read;
   Load(swapped, read);
@@ -131,7 +132,8 @@ TEST_F(LayoutTest, EmptyElementsAndUnreadableValuesKeepWhatWasThere) {
   size_t end = text.find("<serializable name=\"Progress\">");
   std::string empty = text.substr(0, start) + "<serializable name=\"Cell\"/>" + text.substr(end);
   empty = Replace(empty, "<int name=\"Bar\">3</int>", "<int name=\"Bar\">three</int>");
-  empty = Replace(empty, "<bool name=\"Checked\">true</bool>", "<bool name=\"Checked\">True</bool>");
+  empty =
+      Replace(empty, "<bool name=\"Checked\">true</bool>", "<bool name=\"Checked\">True</bool>");
   ProbeScreen read;
   Load(empty, read);
   EXPECT_EQ(read.Cell.Icon, 0);  // the default cell
@@ -155,7 +157,8 @@ TEST_F(LayoutTest, MissingOrMisorderedContentEndsTheProgram) {
   EXPECT_NE(missing.message.find("GUI/Nothing.xml"), std::string::npos);
   std::string shuffled = Replace(text, "<string name=\"WindowName\">Probe Window</string>", "");
   FatalError order = test::ExpectFatal([&] { Load(shuffled, read); });
-  EXPECT_NE(order.message.find("XML File is not correct: StartFileTag!=ExpectedTag"), std::string::npos)
+  EXPECT_NE(order.message.find("XML File is not correct: StartFileTag!=ExpectedTag"),
+            std::string::npos)
       << order.message;
 }
 
@@ -185,9 +188,9 @@ class IconListTest : public GuiHostTest {
 TEST_F(IconListTest, ListsResizeToTheirCountAndReadTheirCells) {
   std::vector<IconCell> three(3);
   three[0].Command = "kept";
-  std::vector<IconCell> two = Read("<list name=\"Icons\" size=\"2\" type=\"serializable\">" + Cell(40) +
-                                       Cell(41) + "</list>",
-                                   three);
+  std::vector<IconCell> two = Read(
+      "<list name=\"Icons\" size=\"2\" type=\"serializable\">" + Cell(40) + Cell(41) + "</list>",
+      three);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0].Icon, 40);
   EXPECT_EQ(two[1].Icon, 41);
@@ -213,12 +216,15 @@ TEST_F(IconListTest, ListsResizeToTheirCountAndReadTheirCells) {
 
 TEST_F(IconListTest, ACountTheCellsDoNotMatchEndsTheProgram) {
   FatalError shortList = test::ExpectFatal([&] {
-    Read("<list name=\"Icons\" size=\"3\" type=\"serializable\">" + Cell(1) + Cell(2) + "</list>", {});
+    Read("<list name=\"Icons\" size=\"3\" type=\"serializable\">" + Cell(1) + Cell(2) + "</list>",
+         {});
   });
-  EXPECT_NE(shortList.message.find("ExpectedTag list != serializable"), std::string::npos) << shortList.message;
+  EXPECT_NE(shortList.message.find("ExpectedTag list != serializable"), std::string::npos)
+      << shortList.message;
   // A huge count is bounded before anything is made for it.
   FatalError huge = test::ExpectFatal([&] {
-    Read("<list name=\"Icons\" size=\"4000000000\" type=\"serializable\">" + Cell(1) + "</list>", {});
+    Read("<list name=\"Icons\" size=\"4000000000\" type=\"serializable\">" + Cell(1) + "</list>",
+         {});
   });
   EXPECT_NE(huge.message.find("XML File is not correct"), std::string::npos);
 }

@@ -74,9 +74,9 @@ TEST_F(OverlayTest, OpenConsoleShowsTheLastLinesAndTheTypedLineOnItsBar) {
   graphics->console = true;
   graphics->GetScene()->mConsoleOffset = 240.0f;
   std::vector<uint32_t> pixels = DrawOverlay();
-  EXPECT_GT(Bright(pixels, 10, 0, 100, 12), 10);      // the first line at the top
-  EXPECT_GT(Bright(pixels, 10, 228, 100, 240), 10);   // the 20th at offset - 12
-  EXPECT_GT(Bright(pixels, 10, 240, 100, 256), 10);   // the typed line at the offset
+  EXPECT_GT(Bright(pixels, 10, 0, 100, 12), 10);     // the first line at the top
+  EXPECT_GT(Bright(pixels, 10, 228, 100, 240), 10);  // the 20th at offset - 12
+  EXPECT_GT(Bright(pixels, 10, 240, 100, 256), 10);  // the typed line at the offset
   EXPECT_EQ(Bright(pixels, 10, 258, 100, 300), 0);
   // The bar: the controls texture's input-bar texels across the screen.
   uint32_t bar = pixels[248 * 800 + 700] & 0xFFFFFF;

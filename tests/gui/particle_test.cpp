@@ -176,21 +176,27 @@ const char kEmitterFile[] =
     "<bool name=\"Relative\">true</bool><int name=\"SpecialUpdater\">2</int>"
     "<vector name=\"gravity\"><real>0</real><real>-9</real><real>0</real></vector>"
     "<vector name=\"SphereVariance\"><real>1</real><real>1</real><real>1</real></vector>"
-    "<serializable name=\"InitVelocity\"><vector><real>0</real><real>0</real><real>0</real></vector>"
+    "<serializable "
+    "name=\"InitVelocity\"><vector><real>0</real><real>0</real><real>0</real></vector>"
     "<vector><real>1</real><real>2</real><real>3</real></vector></serializable>"
     "<vector name=\"EmitRadius\"><real>0</real><real>0</real><real>4</real></vector>"
-    "<serializable name=\"InitColor\"><color><real>1</real><real>0</real><real>0</real><real>1</real></color>"
+    "<serializable "
+    "name=\"InitColor\"><color><real>1</real><real>0</real><real>0</real><real>1</real></color>"
     "<color><real>1</real><real>0.5</real><real>0</real><real>1</real></color></serializable>"
     "<serializable name=\"InitSize\"><real>2</real><real>3</real></serializable>"
     "<uint name=\"maxParticles\">700</uint><uint name=\"numToRelease\">5</uint>"
     "<real name=\"releaseInterval\">12.5</real><real name=\"timeToLive\">1.5</real>"
-    "<list name=\"ColorChangers\" size=\"1\" type=\"serializable\"><serializable><real>0.5</real><real>1</real>"
+    "<list name=\"ColorChangers\" size=\"1\" "
+    "type=\"serializable\"><serializable><real>0.5</real><real>1</real>"
     "<serializable><color><real>0</real><real>0</real><real>0</real><real>0</real></color>"
-    "<color><real>0</real><real>0</real><real>0</real><real>0</real></color></serializable></serializable></list>"
+    "<color><real>0</real><real>0</real><real>0</real><real>0</real></color></serializable></"
+    "serializable></list>"
     "<list name=\"SizeChangers\" size=\"0\" type=\"serializable\"></list>"
     "<list name=\"VelocityChangers\" type=\"serializable\"></list>"
-    "<list name=\"PositionChangers\" size=\"1\" type=\"serializable\"><serializable><real>0</real><real>2</real>"
-    "<vector><real>5</real><real>6</real><real>7</real></vector><real>0.5</real></serializable></list>"
+    "<list name=\"PositionChangers\" size=\"1\" "
+    "type=\"serializable\"><serializable><real>0</real><real>2</real>"
+    "<vector><real>5</real><real>6</real><real>7</real></vector><real>0.5</real></serializable></"
+    "list>"
     "<texture name=\"Texture1\"></texture><texture name=\"Texture2\">Textures/white.bmp</texture>"
     "<string name=\"BlendMode\">Alpha</string>"
     "</serializable></Stream>";
@@ -230,8 +236,9 @@ TEST_F(ParticleFileTest, EmitterFileGivesItsNineteenValuesInOrder) {
 
 TEST_F(ParticleFileTest, ShippedEmitterFilesLoadWithTheirTextures) {
   ParticleSystem system;
-  system.ParticlesSystemFiles = {"Particles/DeadBoid.xml", "Particles/Trail.xml", "Particles/Shot.xml",
-                                 "Particles/Burst.xml",    "Particles/Spark.xml", "Particles/Smoke.xml"};
+  system.ParticlesSystemFiles = {"Particles/DeadBoid.xml", "Particles/Trail.xml",
+                                 "Particles/Shot.xml",     "Particles/Burst.xml",
+                                 "Particles/Spark.xml",    "Particles/Smoke.xml"};
   system.SetOwner(nullptr);
   ASSERT_EQ(system.GetEmitterCount(), 6u);
   for (size_t i = 0; i < 6; ++i) {
@@ -259,7 +266,8 @@ TEST_F(ParticleFileTest, ComponentStreamsItsFileNames) {
   writer.Close();
   std::string text = ReadText("System.xml");
   EXPECT_NE(text.find("CompID=\"3\""), std::string::npos);
-  EXPECT_NE(text.find("<list name=\"ParticlesSystemFiles\" size=\"2\" type=\"string\">"), std::string::npos);
+  EXPECT_NE(text.find("<list name=\"ParticlesSystemFiles\" size=\"2\" type=\"string\">"),
+            std::string::npos);
   ParticleSystem read;
   XMLReader reader;
   reader.Open("System.xml");
@@ -286,7 +294,8 @@ class ParticleDrawTest : public GuiHostTest {
     emitter->Render(graphics->GetDevice());
     return emitter->GetLastBatches();
   }
-  static std::vector<std::pair<uint32_t, uint32_t>> Pairs(const std::vector<ParticleEmitter::Batch>& batches) {
+  static std::vector<std::pair<uint32_t, uint32_t>> Pairs(
+      const std::vector<ParticleEmitter::Batch>& batches) {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (const auto& batch : batches) pairs.emplace_back(batch.offset, batch.count);
     return pairs;

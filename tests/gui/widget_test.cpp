@@ -178,7 +178,8 @@ TEST_F(WidgetTest, ProgressFillShrinksTowardTheAnchor) {
     int32_t anchor;
     int filled, empty;  // x of a filled and of an empty pixel, y = 300
     Pixel position;
-  } cases[] = {{1, 250, 550, Px(200, 280)}, {2, 550, 250, Px(600, 320)}, {0, 400, 250, Px(400, 300)}};
+  } cases[] = {
+      {1, 250, 550, Px(200, 280)}, {2, 550, 250, Px(600, 320)}, {0, 400, 250, Px(400, 300)}};
   for (const Case& c : cases) {
     auto* bar = new ProgressBar();
     Place(*bar, c.position, Px(400, 40), c.anchor);
@@ -189,7 +190,8 @@ TEST_F(WidgetTest, ProgressFillShrinksTowardTheAnchor) {
     graphics->GetDevice()->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     bar->Draw(*gui, 0, 0);
     std::vector<uint32_t> pixels = ReadBackBuffer();
-    uint32_t fill = pixels[300 * 800 + size_t(c.filled)], track = pixels[300 * 800 + size_t(c.empty)];
+    uint32_t fill = pixels[300 * 800 + size_t(c.filled)],
+             track = pixels[300 * 800 + size_t(c.empty)];
     EXPECT_GT((fill >> 8) & 0xFF, 200u) << c.anchor;
     EXPECT_LT((fill >> 16) & 0xFF, 60u) << c.anchor;
     EXPECT_NEAR(double((track >> 16) & 0xFF), double((track >> 8) & 0xFF), 10.0) << c.anchor;
@@ -336,7 +338,8 @@ TEST_F(WidgetTest, APressGoesToTheFirstScreenThatTakesIt) {
 TEST_F(WidgetTest, DestroyingAComponentMovesTheLastIntoItsPlace) {
   GuiProbe* second = MakeProbe();
   GuiProbe* third = MakeProbe();
-  ASSERT_EQ(gui->GetWidgetComps(), (std::vector<WidgetComp*>{&probe->mWidgets, &second->mWidgets, &third->mWidgets}));
+  ASSERT_EQ(gui->GetWidgetComps(),
+            (std::vector<WidgetComp*>{&probe->mWidgets, &second->mWidgets, &third->mWidgets}));
   CogControl& cogs = host->core->GetCogControl();
   cogs.DestroyCog(probe);
   cogs.FlushDestroyed();

@@ -73,8 +73,8 @@ std::vector<Point2> Star(float cx, float cy, float outer, float inner, int point
 
 // The arrow cursor: its tip at the cell centre.
 void Arrow(Painter& p, float x, float y, Rgba fill) {
-  std::vector<Point2> arrow = Offset({{0, 0}, {0, 22}, {5, 17}, {9, 26}, {13, 24}, {9, 15}, {16, 15}},
-                                     x + 32, y + 32);
+  std::vector<Point2> arrow =
+      Offset({{0, 0}, {0, 22}, {5, 17}, {9, 26}, {13, 24}, {9, 15}, {16, 15}}, x + 32, y + 32);
   p.FillPolygon(Offset(arrow, 1.5f, 1.5f), kShadow);
   p.FillPolygon(arrow, fill);
   p.StrokePolygon(arrow, 1.5f, kBlack);
@@ -98,8 +98,8 @@ void ButtonFace(Painter& p, float x, float y) {
 }
 
 void House(Painter& p, float x, float y, Rgba color) {
-  p.FillPolygon(Offset({{32, 14}, {50, 30}, {45, 30}, {45, 48}, {19, 48}, {19, 30}, {14, 30}}, x, y),
-                color);
+  p.FillPolygon(
+      Offset({{32, 14}, {50, 30}, {45, 30}, {45, 48}, {19, 48}, {19, 30}, {14, 30}}, x, y), color);
   p.FillRoundRect(x + 28, y + 36, 8, 12, 1, kButton);
 }
 
@@ -124,7 +124,9 @@ std::map<int, CellArt> IconArt() {
   art[7] = [](Painter& p, float x, float y) { Crosshair(p, x, y, kPurple); };
   art[8] = [](Painter& p, float x, float y) {
     ButtonFace(p, x, y);
-    p.FillPolygon(Offset({{16, 27}, {34, 27}, {34, 18}, {49, 32}, {34, 46}, {34, 37}, {16, 37}}, x, y), kWhite);
+    p.FillPolygon(
+        Offset({{16, 27}, {34, 27}, {34, 18}, {49, 32}, {34, 46}, {34, 37}, {16, 37}}, x, y),
+        kWhite);
   };
   art[9] = [](Painter& p, float x, float y) {
     ButtonFace(p, x, y);
@@ -150,12 +152,15 @@ std::map<int, CellArt> IconArt() {
   };
   art[14] = [](Painter& p, float x, float y) {
     ButtonFace(p, x, y);
-    p.FillPolygon(Offset({{32, 14}, {48, 32}, {38, 32}, {38, 48}, {26, 48}, {26, 32}, {16, 32}}, x, y), kGreen);
+    p.FillPolygon(
+        Offset({{32, 14}, {48, 32}, {38, 32}, {38, 48}, {26, 48}, {26, 32}, {16, 32}}, x, y),
+        kGreen);
   };
   art[15] = [](Painter& p, float x, float y) {
     ButtonFace(p, x, y);
     House(p, x, y, kWhite);
-    p.FillPolygon(Offset({{26, 4}, {38, 4}, {38, 10}, {44, 10}, {32, 20}, {20, 10}, {26, 10}}, x, y), kGreen);
+    p.FillPolygon(
+        Offset({{26, 4}, {38, 4}, {38, 10}, {44, 10}, {32, 20}, {20, 10}, {26, 10}}, x, y), kGreen);
   };
   const Rgba queenColors[4] = {kRed, kGreen, kBlue, kGrey};
   for (int kind = 0; kind < 4; ++kind) {
@@ -186,7 +191,8 @@ std::map<int, CellArt> IconArt() {
     p.FillCircle(x + 32, y + 32, 6, kYellow);
   };
   art[25] = [](Painter& p, float x, float y) {
-    std::vector<Point2> house = Offset({{32, 16}, {46, 29}, {42, 29}, {42, 44}, {22, 44}, {22, 29}, {18, 29}}, x, y);
+    std::vector<Point2> house =
+        Offset({{32, 16}, {46, 29}, {42, 29}, {42, 44}, {22, 44}, {22, 29}, {18, 29}}, x, y);
     p.FillPolygon(Offset(house, 1.5f, 1.5f), kShadow);
     p.FillPolygon(house, kYellow);
     p.StrokePolygon(house, 1.5f, kBlack);
@@ -195,7 +201,8 @@ std::map<int, CellArt> IconArt() {
     art[on ? 31 : 29] = [on](Painter& p, float x, float y) {
       ButtonFace(p, x, y);
       Rgba dot = on ? kGreen : kGrey;
-      for (auto [dx, dy] : {std::pair{-9, -8}, std::pair{9, -8}, std::pair{0, 0}, std::pair{-9, 9}, std::pair{9, 9}}) {
+      for (auto [dx, dy] : {std::pair{-9, -8}, std::pair{9, -8}, std::pair{0, 0}, std::pair{-9, 9},
+                            std::pair{9, 9}}) {
         p.FillCircle(x + 32 + float(dx), y + 32 + float(dy), 5, dot);
       }
     };
@@ -226,8 +233,12 @@ std::map<int, CellArt> IconArt() {
   };
   const Rgba resourceColors[3] = {kRed, kGreen, kBlue};
   for (int kind = 0; kind < 3; ++kind) {
-    art[40 + kind] = [c = resourceColors[kind]](Painter& p, float x, float y) { Marker(p, x, y, c, true); };
-    art[44 + kind] = [c = resourceColors[kind]](Painter& p, float x, float y) { Marker(p, x, y, c, false); };
+    art[40 + kind] = [c = resourceColors[kind]](Painter& p, float x, float y) {
+      Marker(p, x, y, c, true);
+    };
+    art[44 + kind] = [c = resourceColors[kind]](Painter& p, float x, float y) {
+      Marker(p, x, y, c, false);
+    };
   }
   art[43] = [](Painter& p, float x, float y) { Marker(p, x, y, kWhite, true); };
   art[47] = [](Painter& p, float x, float y) { Marker(p, x, y, kWhite, false); };
@@ -248,7 +259,8 @@ std::map<int, CellArt> IconArt() {
   };
   art[58] = [](Painter& p, float x, float y) {
     ButtonFace(p, x, y);
-    p.FillPolygon(Offset({{16, 26}, {24, 26}, {36, 16}, {36, 48}, {24, 38}, {16, 38}}, x, y), kWhite);
+    p.FillPolygon(Offset({{16, 26}, {24, 26}, {36, 16}, {36, 48}, {24, 38}, {16, 38}}, x, y),
+                  kWhite);
     p.StrokeCircle(x + 36, y + 32, 12, 2.5f, kWhite);
   };
   art[59] = [](Painter& p, float x, float y) {
@@ -273,14 +285,16 @@ bool WriteMinimapIcons(const std::string& output) {
   constexpr int kSize = 64, kSmall = 16;
   Image sheet(kSize, kSize, Rgba{0, 0, 0, 0});
   Painter p(sheet);
-  p.FillPolygon(RegularPolygon(8, 8, 6.5f, 4, 0), kWhite);                        // 0 resource
-  p.FillRoundRect(kSmall + 2, 2, 12, 12, 2, kWhite);                              // 1 base
-  p.FillPolygon(RegularPolygon(2 * kSmall + 8, 9, 7, 3, -kPi / 2), kWhite);       // 2 queen
-  p.FillCircle(3 * kSmall + 8, 8, 6, kWhite);                                     // 3 spare
+  p.FillPolygon(RegularPolygon(8, 8, 6.5f, 4, 0), kWhite);                   // 0 resource
+  p.FillRoundRect(kSmall + 2, 2, 12, 12, 2, kWhite);                         // 1 base
+  p.FillPolygon(RegularPolygon(2 * kSmall + 8, 9, 7, 3, -kPi / 2), kWhite);  // 2 queen
+  p.FillCircle(3 * kSmall + 8, 8, 6, kWhite);                                // 3 spare
   return WriteFile(output + "/Textures/MinimapIcons.png", EncodePNG(sheet));
 }
 
-bool WriteIconSheets(const std::string& output) { return WriteIcons(output) && WriteMinimapIcons(output); }
+bool WriteIconSheets(const std::string& output) {
+  return WriteIcons(output) && WriteMinimapIcons(output);
+}
 
 GeneratorRegistrar sIcons("guiicons", &WriteIconSheets);
 

@@ -63,7 +63,8 @@ bool WriteBars(const std::string& output) {
   for (int cell = 0; cell < 8; ++cell) {
     for (int y = 0; y < 16; ++y) {
       float light = 1.15f - 0.35f * float(y) / 15.0f;
-      Rgba c = cell == 0 ? Shade(colors[0], 0.8f + 0.2f * light, 255) : Shade(colors[cell], light, 255);
+      Rgba c =
+          cell == 0 ? Shade(colors[0], 0.8f + 0.2f * light, 255) : Shade(colors[cell], light, 255);
       for (int x = 0; x < 16; ++x) sheet.At(cell * 16 + x, y) = c;
     }
   }

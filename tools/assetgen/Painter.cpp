@@ -71,7 +71,8 @@ void Painter::StrokeCircle(float cx, float cy, float radius, float width, Rgba c
   int y0 = int(std::floor(cy - outer - 1)), y1 = int(std::ceil(cy + outer + 1));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
-      float d = std::fabs(std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - radius) - width / 2.0f;
+      float d =
+          std::fabs(std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - radius) - width / 2.0f;
       Blend(x, y, color, CoverageOf(d));
     }
   }
@@ -101,8 +102,10 @@ void Painter::FillPolygon(const std::vector<Point2>& points, Rgba color) {
 
 void Painter::StrokeLine(float x0, float y0, float x1, float y1, float width, Rgba color) {
   float pad = width / 2.0f + 1.0f;
-  int left = int(std::floor(std::min(x0, x1) - pad)), right = int(std::ceil(std::max(x0, x1) + pad));
-  int top = int(std::floor(std::min(y0, y1) - pad)), bottom = int(std::ceil(std::max(y0, y1) + pad));
+  int left = int(std::floor(std::min(x0, x1) - pad)),
+      right = int(std::ceil(std::max(x0, x1) + pad));
+  int top = int(std::floor(std::min(y0, y1) - pad)),
+      bottom = int(std::ceil(std::max(y0, y1) + pad));
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       float d = DistanceToSegment(float(x) + 0.5f, float(y) + 0.5f, x0, y0, x1, y1) - width / 2.0f;

@@ -21,7 +21,8 @@ Image Radial(Rgba color, Profile profile) {
   Image image(kSize, kSize, Rgba{color.r, color.g, color.b, 0});
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
-      float dx = (float(x) + 0.5f) / (kSize / 2.0f) - 1.0f, dy = (float(y) + 0.5f) / (kSize / 2.0f) - 1.0f;
+      float dx = (float(x) + 0.5f) / (kSize / 2.0f) - 1.0f,
+            dy = (float(y) + 0.5f) / (kSize / 2.0f) - 1.0f;
       float r = std::sqrt(dx * dx + dy * dy);
       float a = std::clamp(profile(r, dx, dy), 0.0f, 1.0f);
       image.At(x, y).a = uint8_t(std::lround(a * float(color.a)));
@@ -56,7 +57,8 @@ bool WriteParticleTextures(const std::string& output) {
   const Rgba white{255, 255, 255, 255};
   Image glow = Radial(white, [](float r, float, float) { return Soft(r); });
   Image spark = Radial(white, [](float r, float dx, float dy) {
-    float cross = std::max(0.0f, 1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 10.0f) * (1.0f - r);
+    float cross =
+        std::max(0.0f, 1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 10.0f) * (1.0f - r);
     return std::max(std::pow(std::max(0.0f, 1.0f - r * 2.2f), 1.2f), cross);
   });
   Image smoke = Radial(Rgba{200, 200, 205, 255}, [](float r, float dx, float dy) {
@@ -64,7 +66,8 @@ bool WriteParticleTextures(const std::string& output) {
     return Soft(r) * 0.8f * lumps;
   });
   return Write(output, "Glow.png", glow) && Write(output, "Spark.png", spark) &&
-         Write(output, "Smoke.png", smoke) && Write(output, "AGR.png", ColouredGlow({240, 70, 50, 255})) &&
+         Write(output, "Smoke.png", smoke) &&
+         Write(output, "AGR.png", ColouredGlow({240, 70, 50, 255})) &&
          Write(output, "DEF.png", ColouredGlow({70, 230, 90, 255})) &&
          Write(output, "INT.png", ColouredGlow({80, 140, 255, 255}));
 }
