@@ -84,6 +84,10 @@ std::string MakeGameFolder() {
   std::error_code ignored;
   std::filesystem::create_directory_symlink(std::filesystem::absolute(game + "/Effects"),
                                             folder + "/Effects", ignored);
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(game + "/Models"),
+                                            folder + "/Models", ignored);
+  std::filesystem::copy_file(game + "/Config/Water.xml", folder + "/Config/Water.xml",
+                             std::filesystem::copy_options::overwrite_existing);
   std::ofstream(folder + "/Config/Graphics.xml")
       << "<?xml version=\"1.0\"?><Stream><serializable>"
          "<bool name=\"Fullscreen\">false</bool><bool name=\"VSync\">false</bool>"

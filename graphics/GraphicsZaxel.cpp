@@ -9,9 +9,12 @@
 #include "graphics/GraphicsSettings.h"
 #include "graphics/GuiSystem.h"
 #include "graphics/Light.h"
+#include "graphics/Model.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/PathController.h"
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
+#include "graphics/SkinModel.h"
 #include "graphics/VertexDeclarations.h"
 #include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
@@ -47,11 +50,17 @@ Zaxel* CreateGraphicsZaxel() {
 void GraphicsZaxel::RegisterTypes() {
   CompControl& components = CoreEngine::Instance()->GetCompControl();
   static ComponentCreatorOf<Light> sLight;
+  static ComponentCreatorOf<Model> sModel;
   static ComponentCreatorOf<Camera> sCamera;
   static ComponentCreatorOf<BasicGraphicInfo> sGraphicInfo;
+  static ComponentCreatorOf<SkinModel> sSkinModel;
+  static ComponentCreatorOf<PathController> sPathController;
   components.RegisterComp(Light::kCompID, &sLight);
+  components.RegisterComp(Model::kCompID, &sModel);
   components.RegisterComp(Camera::kCompID, &sCamera);
   components.RegisterComp(BasicGraphicInfo::kCompID, &sGraphicInfo);
+  components.RegisterComp(SkinModel::kCompID, &sSkinModel);
+  components.RegisterComp(PathController::kCompID, &sPathController);
 }
 
 void GraphicsZaxel::Start() {
@@ -124,6 +133,8 @@ void GraphicsZaxel::ShutDown() {
   mMaterialManager.LeakCheck();
   mTextureManager.LeakCheck();
   mModelManager.LeakCheck();
+  mSkeletonManager.LeakCheck();
+  mAnimationManager.LeakCheck();
   mMethods.Release();
   FreeVertexDeclarations(mDeclarations);
   if (mSavedTarget) mSavedTarget->Release();
