@@ -153,8 +153,7 @@ void BumpWater::FindParameters() {
 }
 
 void BumpWater::FillCosineTable(IDirect3DDevice9* device) {
-  D3DXCreateTexture(device, kTextureSize, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                    &mCosineTable);
+  D3DXCreateTexture(device, kTextureSize, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mCosineTable);
   D3DLOCKED_RECT locked{};
   if (!mCosineTable || FAILED(mCosineTable->LockRect(0, &locked, nullptr, 0))) return;
   auto* row = static_cast<D3DCOLOR*>(locked.pBits);
@@ -187,8 +186,7 @@ void BumpWater::FillQuad(IDirect3DDevice9* device) {
                               {1, 1, kQuadDepth, 1 + kHalfTexel, 1 + kHalfTexel},
                               {-1, -1, kQuadDepth, kHalfTexel, kHalfTexel},
                               {1, -1, kQuadDepth, 1 + kHalfTexel, kHalfTexel}};
-  device->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &mQuad,
-                             nullptr);
+  device->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &mQuad, nullptr);
   void* data = nullptr;
   if (mQuad && SUCCEEDED(mQuad->Lock(0, 0, &data, 0))) {
     std::memcpy(data, quad, sizeof(quad));

@@ -32,8 +32,8 @@ bool EnvironmentCube::ReplaceFromFile(IDirect3DDevice9* device, const std::strin
 void EnvironmentCube::Init(IDirect3DDevice9* device) {
   GraphicsZaxel* graphics = GraphicsZaxel::Instance();
   if (!mCubeTexture) {
-    D3DXCreateCubeTexture(device, kEmptyCubeSize, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
-                          D3DPOOL_MANAGED, &mCubeTexture);
+    D3DXCreateCubeTexture(device, kEmptyCubeSize, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                          &mCubeTexture);
   }
   ReplaceFromFile(device, mFileName);
   if (graphics && !mBall) {

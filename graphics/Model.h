@@ -9,8 +9,8 @@
 #include <string>
 
 #include "graphics/AnimationObj.h"
-#include "graphics/Renderable.h"
 #include "graphics/RenderMethods.h"
+#include "graphics/Renderable.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "zaxel/Color.h"
 #include "zaxel/Component.h"

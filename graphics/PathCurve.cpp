@@ -126,5 +126,7 @@ float PathCurve::Distance(float t) {
   const float d = 2.0f * a / pi + (b - a) + 2.0f * (1.0f - b) / pi;
   if (t < a) return (2.0f * a / pi) * (std::sin(pi / 2.0f * t / a - pi / 2.0f) + 1.0f) / d;
   if (t < b) return (2.0f * a / pi + t - a) / d;
-  return (2.0f * a / pi + (b - a) + (2.0f * (1.0f - b) / pi) * std::sin(pi / 2.0f * (t - b) / (1.0f - b))) / d;
+  return (2.0f * a / pi + (b - a) +
+          (2.0f * (1.0f - b) / pi) * std::sin(pi / 2.0f * (t - b) / (1.0f - b))) /
+         d;
 }

@@ -62,8 +62,8 @@ void PostProcessor::BuildBumpTexture(IDirect3DDevice9* device) {
 void PostProcessor::Init(IDirect3DDevice9* device, uint32_t width, uint32_t height) {
   mTechnique = kTechnique;
   BuildBumpTexture(device);
-  HRESULT hr = D3DXCreateTexture(device, width, height, 1, D3DUSAGE_RENDERTARGET,
-                                 D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &mTarget);
+  HRESULT hr = D3DXCreateTexture(device, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                 D3DPOOL_DEFAULT, &mTarget);
   if (FAILED(hr)) Assert("SUCCEEDED(hr)", "PostProcessor", 230, "Failed to Create Render Target");
   mTarget->GetSurfaceLevel(0, &mTargetSurface);
   device->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "graphics/AnimationObj.h"
-#include "graphics/Renderable.h"
 #include "graphics/RenderMethods.h"
+#include "graphics/Renderable.h"
 #include "graphics/Texture.h"
 #include "zaxel/Component.h"
 #include "zaxel/XMLValues.h"

@@ -84,8 +84,8 @@ float ZMFReader::F32() {
 uint32_t ZMFReader::Count(uint64_t elementSize, const char* what) {
   uint32_t count = U32();
   if (uint64_t(count) * elementSize > Left()) {
-    Fail("count fits chunk", std::string(what) + " count " + std::to_string(count) +
-                                 " does not fit in its chunk");
+    Fail("count fits chunk",
+         std::string(what) + " count " + std::to_string(count) + " does not fit in its chunk");
   }
   return count;
 }

@@ -83,8 +83,8 @@ void ReadSubMesh(ZMFReader& reader, SubMesh& subMesh, uint32_t meshType, uint32_
   reader.U32();
   subMesh.influencesPerVertex = reader.U32();
   if (subMesh.influencesPerVertex > SubMesh::kMaxInfluences) {
-    reader.Fail("K <= 4", std::to_string(subMesh.influencesPerVertex) +
-                              " influences per vertex (at most 4)");
+    reader.Fail("K <= 4",
+                std::to_string(subMesh.influencesPerVertex) + " influences per vertex (at most 4)");
   }
   uint64_t influenceBytes =
       uint64_t(subMesh.vertexCount) * subMesh.influencesPerVertex * sizeof(Influence);

@@ -40,7 +40,9 @@ class ZMLoader : public AssetLoader<ZMModel>,
   static constexpr uint32_t kMaxVertices = 65535;
   static constexpr uint32_t kMaxFaces = 21845;
 
-  void LoadFile(ZMModel*& place, const std::string& fileName) override { LoadMesh(place, fileName); }
+  void LoadFile(ZMModel*& place, const std::string& fileName) override {
+    LoadMesh(place, fileName);
+  }
   void LoadFile(Skeleton*& place, const std::string& fileName) override {
     LoadSkeleton(place, fileName);
   }

@@ -75,7 +75,8 @@ class RenderTest : public GraphicsHostTest {
   }
 
   // The pixel a world point lands on through the camera.
-  static void ToScreen(Camera& camera, const Vector3& point, int width, int height, int* x, int* y) {
+  static void ToScreen(Camera& camera, const Vector3& point, int width, int height, int* x,
+                       int* y) {
     camera.Update();
     d3dx9::D3DXMATRIX all = camera.mView * camera.mProjection;
     d3dx9::D3DXVECTOR3 p(point.x, point.y, point.z), projected;

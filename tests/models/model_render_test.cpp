@@ -37,8 +37,8 @@ class ModelRenderTest : public RenderTest {
   std::string WriteModel(const std::string& name, const zmf::Mesh& mesh) {
     std::string path = ::testing::TempDir() + name + "_" + std::to_string(getpid()) + ".zmf";
     std::vector<uint8_t> bytes = MeshBytes(mesh);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 
@@ -105,7 +105,8 @@ TEST_F(ModelRenderTest, QueueItemsCarryShadowOnlyWhenModelAndMethodCastOne) {
     uint16_t shadow;
   };
   for (const Case& c : {Case{"Spec", true, 1}, Case{"Spec", false, 0}, Case{"Cube", true, 0}}) {
-    ModelCog* cog = MakeModel("Models/Target.ZMF", {{c.effect, "Materials/Target.xml"}}, c.castShadow);
+    ModelCog* cog =
+        MakeModel("Models/Target.ZMF", {{c.effect, "Materials/Target.xml"}}, c.castShadow);
     std::vector<QueueItem> items = Enqueue(cog->mModel);
     ASSERT_EQ(items.size(), 1u) << c.effect;
     EXPECT_EQ(items[0].shadow, c.shadow) << c.effect << " " << c.castShadow;
@@ -203,9 +204,9 @@ TEST_F(ModelRenderTest, TheSkinnedPriestMovesOnScreenAndStaysOutOfTheQueue) {
 TEST_F(ModelRenderTest, AModelOnAPathIsWhereTheCurveSaysAfterFixedSteps) {
   std::string line = ::testing::TempDir() + "line_" + std::to_string(getpid()) + ".xml";
   std::ofstream(line) << "<?xml version=\"1.0\"?><Stream><list name=\"Points\" size=\"2\" "
-                               "type=\"vector\"><vector><real>0</real><real>0</real><real>0</real>"
-                               "</vector><vector><real>100</real><real>0</real><real>0</real>"
-                               "</vector></list></Stream>";
+                         "type=\"vector\"><vector><real>0</real><real>0</real><real>0</real>"
+                         "</vector><vector><real>100</real><real>0</real><real>0</real>"
+                         "</vector></list></Stream>";
   auto* cog = static_cast<ModelCog*>(host->core->GetCogControl().CreateCog("ModelCog"));
   cog->mModel.ModelFileName = "Models/Target.ZMF";
   cog->mModel.GetMethods().FileData = {{"Spec", "Materials/Target.xml"}};
@@ -247,7 +248,8 @@ TEST_F(ModelRenderTest, TheAnimatorsModesMoveTheBonesTheyName) {
   LookAt(Vector3(0, 10, -30), Vector3(0, 0, 0));
   ModelCog* orbiting = MakeModel("Models/QueenDef.ZMF", {{"Spec", "Materials/QueenDef.xml"}});
   ModelCog* spinning = MakeModel("Models/QueenInt.ZMF", {{"Spec", "Materials/QueenInt.xml"}});
-  for (auto [cog, mode] : {std::pair{orbiting, Animate::kOrbit}, std::pair{spinning, Animate::kSpin}}) {
+  for (auto [cog, mode] :
+       {std::pair{orbiting, Animate::kOrbit}, std::pair{spinning, Animate::kSpin}}) {
     Animate* animate = Animate::Create("Animate");
     animate->Init(cog);
     animate->SetMode(mode);

@@ -89,8 +89,7 @@ TEST(PathCurve, DegenerateControlPointsGiveNoCurveToMoveOn) {
     const char* name;
     std::vector<Vector3> points;
   };
-  for (const Case& c : {Case{"none", {}},
-                        Case{"one", {{1, 2, 3}}},
+  for (const Case& c : {Case{"none", {}}, Case{"one", {{1, 2, 3}}},
                         Case{"coincident", {{4, 4, 4}, {4, 4, 4}, {4, 4, 4}}},
                         Case{"not a number", {{0, 0, 0}, {nan, 0, 0}, {3, 0, 0}}}}) {
     PathCurve curve;

@@ -28,9 +28,9 @@ TEST(WaterSettings, ReadsTheThirteenKeysInOrderOrKeepsTheDefaults) {
          "<int>12</int></serializable></Stream>";
   WaterSettings s = BumpWater::ReadSettings("water.xml");
   EXPECT_TRUE(s.Reflect);
-  const float reals[] = {s.Noise,       s.Chop,           s.AngleDeviation, s.MaxLength,
-                         s.MinLength,   s.AmpOverLen,     s.RippleScale,    s.SpeedDeviation,
-                         s.TransDel,    s.WindX,          s.WindY};
+  const float reals[] = {s.Noise,     s.Chop,       s.AngleDeviation, s.MaxLength,
+                         s.MinLength, s.AmpOverLen, s.RippleScale,    s.SpeedDeviation,
+                         s.TransDel,  s.WindX,      s.WindY};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(reals[i], float(i + 1));
   EXPECT_EQ(s.TransIdx, 12);
 
@@ -46,9 +46,9 @@ TEST(WaterSettings, TheShippedFileHoldsEveryKey) {
   std::ifstream file(std::string(QV_GAME_DIR) + "/Config/Water.xml");
   std::stringstream text;
   text << file.rdbuf();
-  for (const char* key : {"Reflect", "Noise", "Chop", "AngleDeviation", "MaxLength", "MinLength",
-                          "AmpOverLen", "RippleScale", "SpeedDeviation", "TransDel", "WindX",
-                          "WindY", "TransIdx"}) {
+  for (const char* key :
+       {"Reflect", "Noise", "Chop", "AngleDeviation", "MaxLength", "MinLength", "AmpOverLen",
+        "RippleScale", "SpeedDeviation", "TransDel", "WindX", "WindY", "TransIdx"}) {
     EXPECT_NE(text.str().find("name=\"" + std::string(key) + "\""), std::string::npos) << key;
   }
 }
@@ -158,7 +158,8 @@ TEST(EdgeQuads, OpenTriangleAndTextureSeam) {
 // smaller) would pair these two different edges.
 TEST(EdgeQuads, EdgeKeysDoNotCollide) {
   SubMesh subMesh;
-  for (int i = 0; i < 6; ++i) subMesh.sourceVertices.push_back({float(i), 0, float(i % 2), 0, 0, 0, 1, 0});
+  for (int i = 0; i < 6; ++i)
+    subMesh.sourceVertices.push_back({float(i), 0, float(i % 2), 0, 0, 0, 1, 0});
   subMesh.vertexIndices = {0, 1, 2, 3, 4, 5};
   // Edge (1, 32000) of the first face and (2, 0) of the second share the
   // old key 32000.

@@ -24,7 +24,8 @@ class Chain {
     clip.length = 1.0f;
     for (int i = 0; i < nodes; ++i) {
       skeleton.AddBone(i == 0 ? kNoParent : uint32_t(i - 1), uint32_t(i));
-      clip.tracks.push_back(Track{{KeyFrame{0, i == 0 ? Vector3() : Vector3(0, 0, 2), Quaternion()}}});
+      clip.tracks.push_back(
+          Track{{KeyFrame{0, i == 0 ? Vector3() : Vector3(0, 0, 2), Quaternion()}}});
     }
     skeleton.LinkChildren();
     player.SetBoneCount(uint32_t(nodes));

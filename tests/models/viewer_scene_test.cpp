@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Vector3 kLight(30, 60, -25);         // the viewer's light (Viewer.xml)
+const Vector3 kLight(30, 60, -25);           // the viewer's light (Viewer.xml)
 const Vector3 kStraightEnd(0, 1.2f, 20.8f);  // the snake's head before the reach
 
 // The staged game, but a genesis stream that starts the viewer.
@@ -50,7 +50,8 @@ class ViewerSceneTest : public RenderTest {
     mFirst = win32::GetFrameNumber() + 3;
     mSecond = mFirst + 1;
     setenv("ZAXEL_CAPTURE", mCaptureDir.c_str(), 1);
-    setenv("ZAXEL_CAPTURE_FRAMES", (std::to_string(mFirst) + "," + std::to_string(mSecond)).c_str(), 1);
+    setenv("ZAXEL_CAPTURE_FRAMES", (std::to_string(mFirst) + "," + std::to_string(mSecond)).c_str(),
+           1);
     StartIn(ViewerFolder());
     unsetenv("ZAXEL_CAPTURE");
     unsetenv("ZAXEL_CAPTURE_FRAMES");

@@ -12,8 +12,8 @@
 #include <map>
 
 #include "graphics/ZMLoader.h"
-#include "support/EngineHost.h"
 #include "models/ModelTestSupport.h"
+#include "support/EngineHost.h"
 #include "tools/assetgen/ModelLibrary.h"
 
 namespace test {
@@ -22,7 +22,8 @@ namespace {
 std::vector<uint8_t> ReadStaged(const std::string& path) {
   std::ifstream file(std::string(QV_GAME_DIR) + "/" + path, std::ios::binary);
   EXPECT_TRUE(file.is_open()) << path;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
 }
 
 void ExpectSameKey(const zmf::Key& written, const KeyFrame& read) {
@@ -37,8 +38,10 @@ void ExpectSameMesh(const zmf::Mesh& written, const ZMModel& read) {
   EXPECT_EQ(read.hierarchical, written.type == zmf::kHierarchical);
   EXPECT_EQ(read.skinned, written.type == zmf::kSkinned);
   EXPECT_EQ(read.radius, written.radius);
-  EXPECT_EQ(read.minCorner, Vector3(written.minCorner[0], written.minCorner[1], written.minCorner[2]));
-  EXPECT_EQ(read.maxCorner, Vector3(written.maxCorner[0], written.maxCorner[1], written.maxCorner[2]));
+  EXPECT_EQ(read.minCorner,
+            Vector3(written.minCorner[0], written.minCorner[1], written.minCorner[2]));
+  EXPECT_EQ(read.maxCorner,
+            Vector3(written.maxCorner[0], written.maxCorner[1], written.maxCorner[2]));
   ASSERT_EQ(read.SubMeshCount(), written.subMeshes.size());
   for (uint32_t s = 0; s < read.SubMeshCount(); ++s) {
     const zmf::SubMesh& w = written.subMeshes[s];
@@ -164,8 +167,8 @@ constexpr size_t kBody = 8;
 
 const Damage kDamages[] = {
     {"empty file", Damage::kMesh, [](auto& b) { b.clear(); }, "the file ends before a chunk"},
-    {"truncated in the vertices", Damage::kMesh,
-     [](auto& b) { b.resize(ChunkAt(b, 6) + 40); }, "runs past the end of the file"},
+    {"truncated in the vertices", Damage::kMesh, [](auto& b) { b.resize(ChunkAt(b, 6) + 40); },
+     "runs past the end of the file"},
     {"size wrapping past 4 GiB", Damage::kMesh,
      [](auto& b) { Put32(b, ChunkAt(b, 11) + 4, 0xFFFFFFF8u); }, "runs past the end of the file"},
     {"chunk out of place", Damage::kMesh, [](auto& b) { Put32(b, ChunkAt(b, 2), 12); },
@@ -179,7 +182,10 @@ const Damage kDamages[] = {
     {"huge vertex count", Damage::kMesh,
      [](auto& b) { Put32(b, ChunkAt(b, 6) + kBody, 0x7FFFFFFFu); }, "does not fit in its chunk"},
     {"vertex index past the vertices", Damage::kMesh,
-     [](auto& b) { b[ChunkAt(b, 4) + kBody + 4] = 0x60; b[ChunkAt(b, 4) + kBody + 5] = 0xEA; },
+     [](auto& b) {
+       b[ChunkAt(b, 4) + kBody + 4] = 0x60;
+       b[ChunkAt(b, 4) + kBody + 5] = 0xEA;
+     },
      "is past its"},
     {"five influences per vertex", Damage::kMesh,
      [](auto& b) { Put32(b, ChunkAt(b, 10) + kBody + 4, 5); }, "influences per vertex"},
@@ -205,8 +211,8 @@ const Damage kDamages[] = {
      [](auto& b) { Put32(b, ChunkAt(b, 9) + kBody, 0x10000000u); }, "does not fit in its chunk"},
     {"bone parent out of range", Damage::kSkeleton,
      [](auto& b) { Put32(b, ChunkAt(b, 9) + kBody + 4 + 68, 3); }, "names parent 3"},
-    {"no animation chunk", Damage::kAnimation,
-     [](auto& b) { b.resize(ChunkAt(b, 7)); }, "could not find animation"},
+    {"no animation chunk", Damage::kAnimation, [](auto& b) { b.resize(ChunkAt(b, 7)); },
+     "could not find animation"},
     {"huge clip count", Damage::kAnimation,
      [](auto& b) { Put32(b, ChunkAt(b, 7) + kBody, 0xFFFFFFF0u); }, "clips cannot fit"},
     {"huge key count", Damage::kAnimation,
@@ -228,8 +234,8 @@ TEST_P(HostileZmf, EndsWithTheFatalMessage) {
   const Damage& damage = GetParam();
   std::vector<uint8_t> bytes = damage.kind == Damage::kMesh
                                    ? MeshBytes(BoxMesh(zmf::kHierarchical, 2))
-                                   : damage.kind == Damage::kSkeleton ? SkeletonBytes()
-                                                                      : AnimationBytes();
+                               : damage.kind == Damage::kSkeleton ? SkeletonBytes()
+                                                                  : AnimationBytes();
   damage.damage(bytes);
   FatalError error = ExpectFatal([&] {
     if (damage.kind == Damage::kMesh) {
@@ -246,12 +252,11 @@ TEST_P(HostileZmf, EndsWithTheFatalMessage) {
   EXPECT_NE(error.message.find(damage.message), std::string::npos) << error.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, HostileZmf, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) c = std::isalnum(uint8_t(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damaged, HostileZmf, ::testing::ValuesIn(kDamages), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = std::isalnum(uint8_t(c)) ? c : '_';
+  return name;
+});
 
 // Chunks the reader does not want are skipped by their Size: in front of
 // the bones, in front of the clips, and one of Size 0 (which still moves

@@ -9,7 +9,9 @@ V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 float Length(V3 a) { return std::sqrt(Dot(a, a)); }
 V3 Normalize(V3 a) {
   float length = Length(a);
@@ -115,29 +117,31 @@ void MeshBuilder::AddBox(V3 half, const Transform& place) {
   for (int axis = 0; axis < 3; ++axis) {
     for (float side : {-1.0f, 1.0f}) {
       V3 n = axes[axis] * side, u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
-      AddGrid(1, 1,
-              [&](float s, float t, V3& p, V3& normal) {
-                V3 q = n + u * (2 * s - 1) + v * (2 * t - 1);
-                p = {q.x * half.x, q.y * half.y, q.z * half.z};
-                normal = n;
-              },
-              place);
+      AddGrid(
+          1, 1,
+          [&](float s, float t, V3& p, V3& normal) {
+            V3 q = n + u * (2 * s - 1) + v * (2 * t - 1);
+            p = {q.x * half.x, q.y * half.y, q.z * half.z};
+            normal = n;
+          },
+          place);
     }
   }
 }
 
 void MeshBuilder::AddSphere(V3 radii, int slices, int stacks, const Transform& place) {
-  AddGrid(slices, stacks,
-          [&](float s, float t, V3& p, V3& n) {
-            float theta = kTwoPi * s, phi = std::numbers::pi_v<float> * t;
-            V3 unit{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
-            // The seam and the poles land on the same spots from both sides.
-            if (s == 1.0f) unit = {std::sin(phi), -std::cos(phi), 0.0f};
-            if (t == 0.0f || t == 1.0f) unit = {0.0f, -std::cos(phi) > 0 ? 1.0f : -1.0f, 0.0f};
-            p = {unit.x * radii.x, unit.y * radii.y, unit.z * radii.z};
-            n = Normalize({unit.x / radii.x, unit.y / radii.y, unit.z / radii.z});
-          },
-          place, 2.0f, 1.0f);
+  AddGrid(
+      slices, stacks,
+      [&](float s, float t, V3& p, V3& n) {
+        float theta = kTwoPi * s, phi = std::numbers::pi_v<float> * t;
+        V3 unit{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+        // The seam and the poles land on the same spots from both sides.
+        if (s == 1.0f) unit = {std::sin(phi), -std::cos(phi), 0.0f};
+        if (t == 0.0f || t == 1.0f) unit = {0.0f, -std::cos(phi) > 0 ? 1.0f : -1.0f, 0.0f};
+        p = {unit.x * radii.x, unit.y * radii.y, unit.z * radii.z};
+        n = Normalize({unit.x / radii.x, unit.y / radii.y, unit.z / radii.z});
+      },
+      place, 2.0f, 1.0f);
 }
 
 void MeshBuilder::AddRevolved(const std::vector<std::pair<float, float>>& profile, int segments,
@@ -147,37 +151,40 @@ void MeshBuilder::AddRevolved(const std::vector<std::pair<float, float>>& profil
   for (size_t end = 1; end <= profile.size(); ++end) {
     bool crease = end == profile.size() || profile[end] == profile[end - 1];
     if (!crease) continue;
-    std::vector<std::pair<float, float>> run(profile.begin() + long(start), profile.begin() + long(end));
+    std::vector<std::pair<float, float>> run(profile.begin() + long(start),
+                                             profile.begin() + long(end));
     start = end;
     if (run.size() < 2) continue;
     int rows = int(run.size()) - 1;
-    AddGrid(segments, rows,
-            [&](float s, float t, V3& p, V3& n) {
-              size_t k = size_t(std::lround(t * float(rows)));
-              size_t before = k == 0 ? 0 : k - 1, after = k + 1 < run.size() ? k + 1 : k;
-              float dr = run[after].first - run[before].first;
-              float dy = run[after].second - run[before].second;
-              float theta = kTwoPi * (s == 1.0f ? 0.0f : s);
-              float r = run[k].first;
-              p = {r * std::cos(theta), run[k].second, r * std::sin(theta)};
-              V3 radial{std::cos(theta), 0.0f, std::sin(theta)};
-              n = Normalize(radial * dy + V3{0, -dr, 0});
-            },
-            place, 1.0f, 1.0f);
+    AddGrid(
+        segments, rows,
+        [&](float s, float t, V3& p, V3& n) {
+          size_t k = size_t(std::lround(t * float(rows)));
+          size_t before = k == 0 ? 0 : k - 1, after = k + 1 < run.size() ? k + 1 : k;
+          float dr = run[after].first - run[before].first;
+          float dy = run[after].second - run[before].second;
+          float theta = kTwoPi * (s == 1.0f ? 0.0f : s);
+          float r = run[k].first;
+          p = {r * std::cos(theta), run[k].second, r * std::sin(theta)};
+          V3 radial{std::cos(theta), 0.0f, std::sin(theta)};
+          n = Normalize(radial * dy + V3{0, -dr, 0});
+        },
+        place, 1.0f, 1.0f);
   }
 }
 
 void MeshBuilder::AddTorus(float ringRadius, float tubeRadius, int segments, int sides,
                            const Transform& place) {
-  AddGrid(segments, sides,
-          [&](float s, float t, V3& p, V3& n) {
-            float theta = kTwoPi * (s == 1.0f ? 0.0f : s), phi = kTwoPi * (t == 1.0f ? 0.0f : t);
-            V3 radial{std::cos(theta), 0.0f, std::sin(theta)};
-            V3 offset = radial * std::cos(phi) + V3{0, std::sin(phi), 0};
-            p = radial * ringRadius + offset * tubeRadius;
-            n = offset;
-          },
-          place, 4.0f, 1.0f);
+  AddGrid(
+      segments, sides,
+      [&](float s, float t, V3& p, V3& n) {
+        float theta = kTwoPi * (s == 1.0f ? 0.0f : s), phi = kTwoPi * (t == 1.0f ? 0.0f : t);
+        V3 radial{std::cos(theta), 0.0f, std::sin(theta)};
+        V3 offset = radial * std::cos(phi) + V3{0, std::sin(phi), 0};
+        p = radial * ringRadius + offset * tubeRadius;
+        n = offset;
+      },
+      place, 4.0f, 1.0f);
 }
 
 void MeshBuilder::Displace(const std::function<float(V3)>& amount) {
@@ -210,7 +217,8 @@ void MeshBuilder::Facet() {
   std::vector<Vertex> vertices;
   std::vector<uint16_t> indices;
   for (size_t f = 0; f + 2 < mIndices.size(); f += 3) {
-    Vertex corners[3] = {mVertices[mIndices[f]], mVertices[mIndices[f + 1]], mVertices[mIndices[f + 2]]};
+    Vertex corners[3] = {mVertices[mIndices[f]], mVertices[mIndices[f + 1]],
+                         mVertices[mIndices[f + 2]]};
     V3 n = Normalize(Cross(PositionOf(corners[1]) - PositionOf(corners[0]),
                            PositionOf(corners[2]) - PositionOf(corners[1])));
     for (Vertex& corner : corners) {
@@ -231,7 +239,8 @@ void MeshBuilder::SmoothNormals() {
     V3 p0 = PositionOf(mVertices[mIndices[f]]), p1 = PositionOf(mVertices[mIndices[f + 1]]);
     V3 p2 = PositionOf(mVertices[mIndices[f + 2]]);
     V3 n = Cross(p1 - p0, p2 - p1);
-    for (size_t k = 0; k < 3; ++k) sums[mPositionIndices[f + k]] = sums[mPositionIndices[f + k]] + n;
+    for (size_t k = 0; k < 3; ++k)
+      sums[mPositionIndices[f + k]] = sums[mPositionIndices[f + k]] + n;
   }
   for (size_t f = 0; f < mIndices.size(); ++f) {
     V3 n = Normalize(sums[mPositionIndices[f]]);

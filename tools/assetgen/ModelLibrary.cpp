@@ -114,9 +114,12 @@ ModelFile AnimationFile(const std::string& path, std::vector<Clip> clips) {
 
 std::string Encode(const ModelFile& file, std::string* error) {
   switch (file.kind) {
-    case ModelFile::kMesh: return WriteMesh(file.mesh, error);
-    case ModelFile::kSkeleton: return WriteSkeleton(file.bones, error);
-    case ModelFile::kAnimation: return WriteAnimation(file.clips, error);
+    case ModelFile::kMesh:
+      return WriteMesh(file.mesh, error);
+    case ModelFile::kSkeleton:
+      return WriteSkeleton(file.bones, error);
+    case ModelFile::kAnimation:
+      return WriteAnimation(file.clips, error);
   }
   return {};
 }

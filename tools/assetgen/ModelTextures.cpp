@@ -19,8 +19,8 @@ uint8_t Level(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) *
 Rgba Gray(float v) { return {Level(v), Level(v), Level(v), 255}; }
 
 float TileNoise(int x, int y, float scale, uint32_t seed, int octaves) {
-  return zmf::Fractal({float(x) / kSize * scale * 4.0f, float(y) / kSize * scale * 4.0f, 0.5f}, seed,
-                      octaves);
+  return zmf::Fractal({float(x) / kSize * scale * 4.0f, float(y) / kSize * scale * 4.0f, 0.5f},
+                      seed, octaves);
 }
 
 template <class Shade>

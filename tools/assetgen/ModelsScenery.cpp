@@ -32,9 +32,9 @@ ModelFile AggressiveRock() {
   MeshBuilder b;
   b.AddSphere({2.2f, 1.4f, 2.2f}, 10, 6, At(0, 1.0f, 0));
   b.Displace([](V3 p) { return (Fractal(p * 0.9f, 11, 2) - 0.5f) * 0.8f; });
-  const float shards[][4] = {{0.0f, 0.0f, 5.5f, 0.9f},   {0.9f, 2.1f, 4.2f, 0.7f},
-                             {2.3f, 1.2f, 3.8f, 0.6f},   {4.1f, 1.9f, 4.6f, 0.8f},
-                             {5.2f, 1.4f, 3.4f, 0.55f},  {3.2f, 2.4f, 3.0f, 0.5f}};
+  const float shards[][4] = {{0.0f, 0.0f, 5.5f, 0.9f},  {0.9f, 2.1f, 4.2f, 0.7f},
+                             {2.3f, 1.2f, 3.8f, 0.6f},  {4.1f, 1.9f, 4.6f, 0.8f},
+                             {5.2f, 1.4f, 3.4f, 0.55f}, {3.2f, 2.4f, 3.0f, 0.5f}};
   for (const auto& s : shards) {
     float around = s[0], tilt = s[1] * 0.25f, height = s[2], width = s[3];
     V3 axis{std::cos(around + kPi / 2), 0.0f, std::sin(around + kPi / 2)};
@@ -59,13 +59,19 @@ ModelFile DefensiveRock() {
 // The intelligent resource: blue hexagonal crystals.
 ModelFile IntelligentRock() {
   MeshBuilder b;
-  const float crystals[][5] = {{0.0f, 0.0f, 0.0f, 6.0f, 1.1f},   {1.6f, 0.3f, 0.5f, 4.2f, 0.8f},
-                               {-1.4f, 0.9f, -0.4f, 3.6f, 0.7f}, {0.4f, -1.5f, 0.6f, 3.1f, 0.6f},
+  const float crystals[][5] = {{0.0f, 0.0f, 0.0f, 6.0f, 1.1f},
+                               {1.6f, 0.3f, 0.5f, 4.2f, 0.8f},
+                               {-1.4f, 0.9f, -0.4f, 3.6f, 0.7f},
+                               {0.4f, -1.5f, 0.6f, 3.1f, 0.6f},
                                {-0.6f, 1.6f, 0.45f, 2.6f, 0.5f}};
   for (const auto& c : crystals) {
     float x = c[0], z = c[1], tilt = c[2], height = c[3], width = c[4];
     V3 axis = Normalize({z, 0.0f, -x + 0.01f});
-    b.AddRevolved({{0, 0}, {width, 0}, {width, 0}, {width, height * 0.8f}, {width, height * 0.8f},
+    b.AddRevolved({{0, 0},
+                   {width, 0},
+                   {width, 0},
+                   {width, height * 0.8f},
+                   {width, height * 0.8f},
                    {0, height}},
                   6, Turned(axis, tilt, {x, 0, z}));
   }
@@ -85,8 +91,14 @@ ModelFile NaniteRock() {
 // Where a base may be built: a hexagonal pad with a beacon.
 ModelFile BasePoint() {
   MeshBuilder b;
-  b.AddRevolved({{0, 0}, {6.0f, 0}, {6.0f, 0}, {6.0f, 0.3f}, {6.0f, 0.3f}, {5.4f, 0.6f},
-                 {5.4f, 0.6f}, {0, 0.6f}},
+  b.AddRevolved({{0, 0},
+                 {6.0f, 0},
+                 {6.0f, 0},
+                 {6.0f, 0.3f},
+                 {6.0f, 0.3f},
+                 {5.4f, 0.6f},
+                 {5.4f, 0.6f},
+                 {0, 0.6f}},
                 6, At(0, 0, 0));
   b.AddRevolved({{0, 0}, {0.5f, 0}, {0.5f, 0}, {0.35f, 3.0f}, {0.35f, 3.0f}, {0, 3.4f}}, 8,
                 At(0, 0.6f, 0));
@@ -111,8 +123,8 @@ ModelFile CreepSpawn() {
   MeshBuilder b;
   b.AddRevolved({{0, 0}, {4.0f, 0}, {4.0f, 0}, {3.0f, 1.0f}, {3.0f, 1.0f}, {0, 1.4f}}, 7,
                 At(0, 0, 0));
-  const float spires[][3] = {{0.0f, 0.0f, 7.0f}, {1.8f, 0.6f, 4.5f}, {-1.6f, 1.0f, 4.0f},
-                             {0.5f, -1.9f, 3.6f}};
+  const float spires[][3] = {
+      {0.0f, 0.0f, 7.0f}, {1.8f, 0.6f, 4.5f}, {-1.6f, 1.0f, 4.0f}, {0.5f, -1.9f, 3.6f}};
   for (const auto& s : spires) {
     b.AddRevolved({{0, 0}, {0.9f, 0}, {0.9f, 0}, {0, s[2]}}, 5, At(s[0], 1.0f, s[1]));
   }

@@ -72,8 +72,11 @@ ModelFile AggressiveQueenClips() {
   Clip clip;
   clip.length = length;
   clip.tracks.push_back(Track(
-      length, 8, [](float t) { return V3{0, 0.4f * std::sin(t * kPi), 0}; }, kUp,
-      [](float t) { return t * kPi; }));
+      length, 8,
+      [](float t) {
+        return V3{0, 0.4f * std::sin(t * kPi), 0};
+      },
+      kUp, [](float t) { return t * kPi; }));
   for (int i = 0; i < 3; ++i) {
     std::vector<Key> keys;
     float a = 2.0f * kPi * float(i) / 3.0f;
@@ -92,8 +95,13 @@ ModelFile AggressiveQueenClips() {
 ModelFile DefensiveQueen() {
   std::vector<Node> nodes(4);
   nodes[0] = MakeNode(kNoParent, {0, 0, 0});
-  nodes[0].part.AddRevolved({{0, -1.2f}, {2.4f, -0.6f}, {2.6f, 0.2f}, {2.6f, 0.2f}, {1.8f, 1.2f},
-                             {0.6f, 1.8f}, {0, 1.9f}},
+  nodes[0].part.AddRevolved({{0, -1.2f},
+                             {2.4f, -0.6f},
+                             {2.6f, 0.2f},
+                             {2.6f, 0.2f},
+                             {1.8f, 1.2f},
+                             {0.6f, 1.8f},
+                             {0, 1.9f}},
                             20, At(0, 0, 0));
   nodes[0].part.AddTorus(2.6f, 0.25f, 20, 6, At(0, 0.2f, 0));
   const V3 orbits[3] = {{0, 4, 0}, {0, -4, 0}, {0, 0, 4}};
@@ -134,12 +142,24 @@ V3 PylonPlace(int i) {
 ModelFile Base() {
   std::vector<Node> nodes(5);
   nodes[0] = MakeNode(kNoParent, {0, 0, 0});
-  nodes[0].part.AddRevolved({{0, 0}, {8.0f, 0}, {8.0f, 0}, {8.0f, 0.6f}, {8.0f, 0.6f},
-                             {7.0f, 1.5f}, {7.0f, 1.5f}, {0, 1.5f}},
+  nodes[0].part.AddRevolved({{0, 0},
+                             {8.0f, 0},
+                             {8.0f, 0},
+                             {8.0f, 0.6f},
+                             {8.0f, 0.6f},
+                             {7.0f, 1.5f},
+                             {7.0f, 1.5f},
+                             {0, 1.5f}},
                             24, At(0, 0, 0));
   nodes[1] = MakeNode(0, {0, kTowerHeight, 0});
-  nodes[1].part.AddRevolved({{0, 0}, {2.6f, 0}, {2.6f, 0}, {2.0f, 4.0f}, {2.0f, 4.0f}, {2.4f, 4.4f},
-                             {1.2f, 5.6f}, {0, 6.0f}},
+  nodes[1].part.AddRevolved({{0, 0},
+                             {2.6f, 0},
+                             {2.6f, 0},
+                             {2.0f, 4.0f},
+                             {2.0f, 4.0f},
+                             {2.4f, 4.4f},
+                             {1.2f, 5.6f},
+                             {0, 6.0f}},
                             16, At(0, 0, 0));
   nodes[1].part.AddTorus(2.5f, 0.3f, 16, 6, At(0, 2.2f, 0));
   for (int i = 2; i <= 4; ++i) {
@@ -160,8 +180,8 @@ ModelFile BaseClips() {
   for (int step = 0; step <= 12; ++step) {
     float t = build.length * float(step) / 12.0f;
     float lift = 0.5f * std::sin(t / build.length * 2.0f * kPi * 3.0f);
-    tower.push_back(MakeKey(t, {0, kTowerHeight + std::fabs(lift), 0}, kUp,
-                            t / build.length * 2.0f * kPi));
+    tower.push_back(
+        MakeKey(t, {0, kTowerHeight + std::fabs(lift), 0}, kUp, t / build.length * 2.0f * kPi));
   }
   build.tracks.push_back(tower);
   for (int i = 0; i < 3; ++i) build.tracks.push_back({MakeKey(0, PylonPlace(i))});
@@ -174,7 +194,8 @@ ModelFile BaseClips() {
                          MakeKey(2.0f, {0, kTowerHeight, 0})});
   for (int i = 0; i < 3; ++i) {
     V3 place = PylonPlace(i);
-    made.tracks.push_back({MakeKey(0, place - V3{0, 4.0f, 0}), MakeKey(0.5f + 0.3f * float(i), place - V3{0, 4.0f, 0}),
+    made.tracks.push_back({MakeKey(0, place - V3{0, 4.0f, 0}),
+                           MakeKey(0.5f + 0.3f * float(i), place - V3{0, 4.0f, 0}),
                            MakeKey(1.8f, place)});
   }
   return AnimationFile("Models/BaseAnim.ZMF", {build, made});

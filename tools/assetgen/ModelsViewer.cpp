@@ -32,7 +32,8 @@ ModelFile Snake() {
     node.part.AddSphere({1.1f * girth, 0.9f * girth, 1.6f}, 14, 8, At(0, 0, 0));
   }
   MeshBuilder& head = nodes[kSnakeNodes - 1].part;
-  head.AddRevolved({{0, 0}, {0.7f, 0}, {0.7f, 0}, {0, 1.6f}}, 10, Turned({1, 0, 0}, kPi / 2, {0, 0, 1.2f}));
+  head.AddRevolved({{0, 0}, {0.7f, 0}, {0.7f, 0}, {0, 1.6f}}, 10,
+                   Turned({1, 0, 0}, kPi / 2, {0, 0, 1.2f}));
   head.AddSphere({0.25f, 0.25f, 0.25f}, 8, 5, At(0.55f, 0.45f, 0.9f));
   head.AddSphere({0.25f, 0.25f, 0.25f}, 8, 5, At(-0.55f, 0.45f, 0.9f));
   return HierarchicalModel("Models/Snake.ZMF", nodes);
@@ -56,8 +57,8 @@ struct BindBone {
 };
 
 const BindBone kPriestSkeleton[kPriestBones] = {
-    {kNoParent, {0, 0, 0}},     {kRoot, {0, 2.5f, 0}},      {kSpine, {0, 5.0f, 0}},
-    {kChest, {0, 6.8f, 0}},     {kChest, {-1.0f, 5.6f, 0}}, {kChest, {1.0f, 5.6f, 0}},
+    {kNoParent, {0, 0, 0}}, {kRoot, {0, 2.5f, 0}},      {kSpine, {0, 5.0f, 0}},
+    {kChest, {0, 6.8f, 0}}, {kChest, {-1.0f, 5.6f, 0}}, {kChest, {1.0f, 5.6f, 0}},
 };
 
 V3 LocalOffset(uint32_t bone) {
@@ -85,8 +86,14 @@ std::vector<std::pair<uint32_t, float>> PriestWeights(V3 p) {
 
 ModelFile PriestMesh() {
   MeshBuilder b;
-  b.AddRevolved({{0, 0}, {2.2f, 0}, {2.2f, 0}, {1.6f, 2.5f}, {1.1f, 5.0f}, {0.9f, 5.8f},
-                 {0.5f, 6.2f}, {0, 6.3f}},
+  b.AddRevolved({{0, 0},
+                 {2.2f, 0},
+                 {2.2f, 0},
+                 {1.6f, 2.5f},
+                 {1.1f, 5.0f},
+                 {0.9f, 5.8f},
+                 {0.5f, 6.2f},
+                 {0, 6.3f}},
                 24, At(0, 0, 0));
   b.AddSphere({0.75f, 0.85f, 0.75f}, 16, 10, At(0, 7.0f, 0));
   b.AddRevolved({{0, 0}, {0.9f, 0}, {0, 1.4f}}, 12, At(0, 7.4f, 0));  // the hood's peak
@@ -130,8 +137,8 @@ ModelFile PriestClips() {
   for (int step = 0; step <= steps; ++step) {
     float t = length * float(step) / float(steps);
     float phase = std::sin(t / length * 2.0f * kPi);
-    const float angles[kPriestBones] = {0.0f, 0.12f * phase, -0.1f * phase, 0.2f * phase,
-                                        -0.8f - 0.5f * phase, 0.8f - 0.5f * phase};
+    const float angles[kPriestBones] = {0.0f,         0.12f * phase,        -0.1f * phase,
+                                        0.2f * phase, -0.8f - 0.5f * phase, 0.8f - 0.5f * phase};
     for (uint32_t bone = 0; bone < kPriestBones; ++bone) {
       V3 axis = bone == kHead ? nod : sideways;
       clip.tracks[bone].push_back(MakeKey(t, LocalOffset(bone), axis, angles[bone]));

@@ -31,18 +31,25 @@ V3 FaceDirection(int face, int column, int row) {
   float s = 2.0f * (float(column) + 0.5f) / kFaceSize - 1.0f;
   float t = 2.0f * (float(row) + 0.5f) / kFaceSize - 1.0f;
   switch (face) {
-    case 0: return zmf::Normalize({1, -t, -s});
-    case 1: return zmf::Normalize({-1, -t, s});
-    case 2: return zmf::Normalize({s, 1, t});
-    case 3: return zmf::Normalize({s, -1, -t});
-    case 4: return zmf::Normalize({s, -t, 1});
-    default: return zmf::Normalize({-s, -t, -1});
+    case 0:
+      return zmf::Normalize({1, -t, -s});
+    case 1:
+      return zmf::Normalize({-1, -t, s});
+    case 2:
+      return zmf::Normalize({s, 1, t});
+    case 3:
+      return zmf::Normalize({s, -1, -t});
+    case 4:
+      return zmf::Normalize({s, -t, 1});
+    default:
+      return zmf::Normalize({-s, -t, -1});
   }
 }
 
 Color3 SkyColor(V3 d) {
   const Color3 zenith{0.16f, 0.34f, 0.72f}, horizon{0.78f, 0.84f, 0.92f};
-  const Color3 hills{0.36f, 0.42f, 0.50f}, ground{0.22f, 0.21f, 0.18f}, groundFar{0.50f, 0.50f, 0.48f};
+  const Color3 hills{0.36f, 0.42f, 0.50f}, ground{0.22f, 0.21f, 0.18f},
+      groundFar{0.50f, 0.50f, 0.48f};
   const V3 sun = zmf::Normalize({0.45f, 0.55f, -0.7f});
   float azimuth = std::atan2(d.z, d.x);
   float ridge = 0.045f + 0.025f * std::sin(3.0f * azimuth + 1.0f) +
@@ -54,7 +61,8 @@ Color3 SkyColor(V3 d) {
   // Clouds on a plane above, thinning toward the horizon.
   float lift = d.y + 0.12f;
   float cloud = zmf::Fractal({d.x / lift * 1.6f, d.z / lift * 1.6f, 3.1f}, 17, 5);
-  float cover = std::clamp((cloud - 0.52f) * 4.0f, 0.0f, 1.0f) * std::clamp((d.y - 0.1f) * 5.0f, 0.0f, 1.0f);
+  float cover =
+      std::clamp((cloud - 0.52f) * 4.0f, 0.0f, 1.0f) * std::clamp((d.y - 0.1f) * 5.0f, 0.0f, 1.0f);
   sky = Mix(sky, {0.96f, 0.96f, 0.98f}, cover * 0.85f);
   float toward = std::max(0.0f, zmf::Dot(d, sun));
   float glow = std::pow(toward, 64.0f) * 0.5f + (toward > 0.9985f ? 1.0f : 0.0f);
@@ -86,8 +94,8 @@ std::string CubeHeader() {
   Put32(out, 0x0000FF00u);
   Put32(out, 0x000000FFu);
   Put32(out, 0xFF000000u);
-  Put32(out, 0x1000 | 0x8);      // texture, complex
-  Put32(out, 0x200 | 0xFC00);    // cube map with all six faces
+  Put32(out, 0x1000 | 0x8);    // texture, complex
+  Put32(out, 0x200 | 0xFC00);  // cube map with all six faces
   for (int i = 0; i < 3; ++i) Put32(out, 0);
   return out;
 }

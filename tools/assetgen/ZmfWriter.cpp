@@ -155,8 +155,8 @@ std::string WriteMesh(const Mesh& mesh, std::string* error) {
     out.U32(s.parent);
     out.U32(static_cast<uint32_t>(s.indices.size() / 3));
     out.End(at);
-    for (auto [id, list] : {std::pair{kVertexIndices, &s.indices},
-                            std::pair{kPositionIndices, &s.positionIndices}}) {
+    for (auto [id, list] :
+         {std::pair{kVertexIndices, &s.indices}, std::pair{kPositionIndices, &s.positionIndices}}) {
       at = out.Begin(id);
       out.U32(static_cast<uint32_t>(list->size()));
       for (uint16_t i : *list) out.U16(i);
