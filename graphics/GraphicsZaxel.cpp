@@ -15,6 +15,7 @@
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
 #include "graphics/SkinModel.h"
+#include "graphics/Terrain.h"
 #include "graphics/VertexDeclarations.h"
 #include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
@@ -49,6 +50,8 @@ Zaxel* CreateGraphicsZaxel() {
 
 void GraphicsZaxel::RegisterTypes() {
   CompControl& components = CoreEngine::Instance()->GetCompControl();
+  static ComponentCreatorOf<Terrain> sTerrain;
+  components.RegisterComp(Terrain::kCompID, &sTerrain);
   static ComponentCreatorOf<Light> sLight;
   static ComponentCreatorOf<Model> sModel;
   static ComponentCreatorOf<Camera> sCamera;

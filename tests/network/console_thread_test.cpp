@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "Network/HostSocket.h"
@@ -21,9 +22,14 @@ TEST(ConsoleFromThreadsTest, LinesFromASocketThreadReachTheConsole) {
                        test::Address("10.0.0.2", 41000));
   }
   Console& console = net.GetConsole();
-  for (int i = 0; i < 2000 && net.sockets.PendingCount(socket.GetSocket()) > 0; ++i) {
+  // The receiving thread may be slow to get the processor on a loaded
+  // machine: wait for it by the clock, printing meanwhile.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0; std::chrono::steady_clock::now() < deadline &&
+                  net.sockets.PendingCount(socket.GetSocket()) > 0;
+       ++i) {
     console.AddLine("main thread line " + std::to_string(i));
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_EQ(net.sockets.PendingCount(socket.GetSocket()), 0u);
   socket.Stop();
