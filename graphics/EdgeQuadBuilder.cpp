@@ -1,5 +1,6 @@
 #include "graphics/EdgeQuadBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace d3d9;
@@ -36,10 +37,11 @@ void EdgeQuadBuilder::AddEdge(uint16_t t0, uint16_t t1, uint16_t c, uint16_t d) 
 // output vertex numbers fit.
 void EdgeQuadBuilder::BuildLists(const SubMesh& subMesh) {
   Clear();
-  const uint32_t faces = subMesh.faceCount;
+  const size_t faces = std::min({size_t(subMesh.faceCount), subMesh.vertexIndices.size() / 3,
+                                  subMesh.positionIndices.size() / 3});
   mVertices.reserve(size_t(faces) * 3);
   mTriangles.reserve(size_t(faces) * 12);
-  for (uint32_t f = 0; f < faces; ++f) {
+  for (size_t f = 0; f < faces; ++f) {
     const uint16_t* corners = &subMesh.vertexIndices[size_t(f) * 3];
     const uint16_t* positions = &subMesh.positionIndices[size_t(f) * 3];
     const Vector3 normal = f < subMesh.faceNormals.size() ? subMesh.faceNormals[f] : Vector3();

@@ -93,7 +93,7 @@ Vector3 ReachSolver::EndPosition() {
 
 void ReachSolver::TurnJoint(uint32_t joint, const Vector3& target) {
   int32_t type = joint < mJoints.size() ? mJoints[joint].Type : JointKind::kFixed;
-  if (type == JointKind::kFixed) return;
+  if (type == JointKind::kFixed || joint >= mPlayer.GetPalette().size()) return;
   Pose();
   Vector3 end = BonePosition(kEndBone);
   Vector3 p = BonePosition(joint);

@@ -36,6 +36,7 @@ class ZMFReader {
   uint32_t Count(uint64_t elementSize, const char* what);
   template <class T>
   void Array(std::vector<T>& out, uint32_t count) {
+    if (uint64_t(count) * sizeof(T) > Left()) Fail("array fits chunk", "an array runs past its chunk");
     out.resize(count);
     if (count) Bytes(out.data(), uint64_t(count) * sizeof(T));
   }

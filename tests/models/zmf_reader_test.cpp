@@ -54,7 +54,9 @@ void ExpectSameMesh(const zmf::Mesh& written, const ZMModel& read) {
     EXPECT_EQ(std::memcmp(r.sourceVertices.data(), w.vertices.data(), w.vertices.size() * 32), 0);
     EXPECT_EQ(r.influencesPerVertex, w.influencesPerVertex);
     ASSERT_EQ(r.influences.size(), w.influences.size());
-    EXPECT_EQ(std::memcmp(r.influences.data(), w.influences.data(), w.influences.size() * 8), 0);
+    if (!w.influences.empty()) {
+      EXPECT_EQ(std::memcmp(r.influences.data(), w.influences.data(), w.influences.size() * 8), 0);
+    }
   }
   if (!read.hierarchical) return;
   ASSERT_NE(read.GetNodeClip(), nullptr);

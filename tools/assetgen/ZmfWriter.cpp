@@ -50,6 +50,7 @@ class Bytes {
   // padding (this tool runs on little-endian machines only).
   template <class T>
   void Records(const std::vector<T>& records) {
+    if (records.empty()) return;
     mOut.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(T));
   }
   void Key(const zmf::Key& key) {
