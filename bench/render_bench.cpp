@@ -71,8 +71,8 @@ Zaxel* MakeIdle() {
   return new IdleZaxel(kNames[N]);
 }
 
-// A game folder of the bench's own: the shipped methods and effects, and
-// settings without VSync so frames are not paced.
+// A game folder of the bench's own: the shipped methods, effects, models
+// and textures, and settings without VSync so frames are not paced.
 std::string MakeGameFolder() {
   const char* staged = std::getenv("QV_GAME_DIR");
   std::string game = staged ? staged : "game";
@@ -84,6 +84,12 @@ std::string MakeGameFolder() {
   std::error_code ignored;
   std::filesystem::create_directory_symlink(std::filesystem::absolute(game + "/Effects"),
                                             folder + "/Effects", ignored);
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(game + "/Models"),
+                                            folder + "/Models", ignored);
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(game + "/Textures"),
+                                            folder + "/Textures", ignored);
+  std::filesystem::copy_file(game + "/Config/Water.xml", folder + "/Config/Water.xml",
+                             std::filesystem::copy_options::overwrite_existing);
   std::ofstream(folder + "/Config/Graphics.xml")
       << "<?xml version=\"1.0\"?><Stream><serializable>"
          "<bool name=\"Fullscreen\">false</bool><bool name=\"VSync\">false</bool>"

@@ -10,9 +10,12 @@
 #include "graphics/GraphicsSettings.h"
 #include "graphics/GuiSystem.h"
 #include "graphics/Light.h"
+#include "graphics/Model.h"
 #include "graphics/ParticleSystem.h"
+#include "graphics/PathController.h"
 #include "graphics/PostProcessor.h"
 #include "graphics/RenderQueue.h"
+#include "graphics/SkinModel.h"
 #include "graphics/Terrain.h"
 #include "graphics/VertexDeclarations.h"
 #include "graphics/WidgetComp.h"
@@ -53,16 +56,22 @@ void GraphicsZaxel::RegisterTypes() {
   components.RegisterComp(Terrain::kCompID, &sTerrain);
   static ComponentCreatorOf<Light> sLight;
   static ComponentCreatorOf<ParticleSystem> sParticles;
+  static ComponentCreatorOf<Model> sModel;
   static ComponentCreatorOf<Camera> sCamera;
   static ComponentCreatorOf<BasicGraphicInfo> sGraphicInfo;
   static ComponentCreatorOf<BoidRender> sBoids;
   static ComponentCreatorOf<WidgetComp> sWidgets;
+  static ComponentCreatorOf<SkinModel> sSkinModel;
+  static ComponentCreatorOf<PathController> sPathController;
   components.RegisterComp(Light::kCompID, &sLight);
   components.RegisterComp(ParticleSystem::kCompID, &sParticles);
+  components.RegisterComp(Model::kCompID, &sModel);
   components.RegisterComp(Camera::kCompID, &sCamera);
   components.RegisterComp(BasicGraphicInfo::kCompID, &sGraphicInfo);
   components.RegisterComp(BoidRender::kCompID, &sBoids);
   components.RegisterComp(WidgetComp::kCompID, &sWidgets);
+  components.RegisterComp(SkinModel::kCompID, &sSkinModel);
+  components.RegisterComp(PathController::kCompID, &sPathController);
 }
 
 void GraphicsZaxel::Start() {
@@ -135,6 +144,8 @@ void GraphicsZaxel::ShutDown() {
   mMaterialManager.LeakCheck();
   mTextureManager.LeakCheck();
   mModelManager.LeakCheck();
+  mSkeletonManager.LeakCheck();
+  mAnimationManager.LeakCheck();
   mMethods.Release();
   FreeVertexDeclarations(mDeclarations);
   if (mSavedTarget) mSavedTarget->Release();

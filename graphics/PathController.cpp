@@ -1,3 +1,98 @@
 #include "graphics/PathController.h"
 
-void PathController::Update(float frameTime) {}
+#include "graphics/GraphicsZaxel.h"
+#include "graphics/Model.h"
+#include "zaxel/BinaryStream.h"
+#include "zaxel/Cog.h"
+#include "zaxel/XMLLoader.h"
+
+namespace {
+
+constexpr uint32_t kVersion = 0;
+
+}  // namespace
+
+PathController::~PathController() {
+  if (!mRegistered) return;
+  if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) graphics->RemovePathController(this);
+}
+
+void PathController::WriteXML(XMLWriter& writer) {
+  ComponentScope scope(writer, kCompID, kVersion);
+  writer.Write("MaxVelocity", MaxVelocity);
+  writer.Write("FacingDir", FacingDir);
+  writer.Write("PathFile", PathFile);
+}
+
+void PathController::ReadXML(XMLReader& reader) {
+  ComponentScope scope(reader);
+  reader.Read("MaxVelocity", MaxVelocity);
+  reader.Read("FacingDir", FacingDir);
+  reader.Read("PathFile", PathFile);
+}
+
+void PathController::WriteBinary(BinaryStream& stream) {
+  ComponentScope scope(stream, kCompID, kVersion);
+  stream.Write(MaxVelocity);
+  stream.Write(FacingDir);
+  stream.WriteString(PathFile);
+}
+
+void PathController::ReadBinary(BinaryStream& stream) {
+  ComponentScope scope(stream);
+  stream.Read(MaxVelocity);
+  stream.Read(FacingDir);
+  stream.ReadString(PathFile);
+}
+
+void PathController::SetOwner(Cog* owner) {
+  mOwner = owner;
+  Init();
+}
+
+void PathController::ReadPathFile() {
+  XMLReader reader;
+  reader.Open(PathFile);
+  reader.Read("Points", mControlPoints);
+  reader.Close();
+}
+
+void PathController::Init() {
+  GraphicsZaxel* graphics = GraphicsZaxel::Instance();
+  if (graphics && !mRegistered) {
+    graphics->AddPathController(this);
+    mRegistered = true;
+  }
+  mProgress = 0.0f;
+  mTableIndex = 0;
+  mControlPoints.clear();
+  if (!PathFile.empty()) ReadPathFile();
+  mCurve.Build(mControlPoints);
+  mModel = mOwner ? static_cast<Model*>(mOwner->GetComponent(Model::kCompID)) : nullptr;
+  mDirection = FacingDir;
+  mProgressRate = mCurve.IsValid() ? MaxVelocity / mCurve.TotalLength() : 0.0f;
+  mMoving = false;
+}
+
+void PathController::Update(float frameTime) {
+  if (!mMoving) return;
+  mProgress += frameTime * mProgressRate;
+  if (mProgress > 1.0f) {
+    mProgress = 0.0f;
+    mTableIndex = 0;
+  }
+  float s = PathCurve::Distance(mProgress);
+  mVelocityFactor = PathCurve::Velocity(mProgress);
+  if (mModel) mModel->SetAnimationSpeed(mVelocityFactor);
+  Vector3 position = mCurve.At(mCurve.Lookup(s, mTableIndex));
+  if (s + kLookAhead <= 1.0f) {
+    uint32_t ahead = mTableIndex;
+    Vector3 toward = mCurve.At(mCurve.Lookup(s + kLookAhead, ahead)) - position;
+    // Where the curve stands still the heading stays.
+    if (toward.LengthSquared() > 0.0f) mDirection = toward.GetNormalized();
+  }
+  if (PositionalCog* positional = mOwner ? mOwner->GetPositional() : nullptr) {
+    positional->Position = position;
+    positional->Orientation = Quaternion::RotationBetween(mDirection, FacingDir);
+  }
+}

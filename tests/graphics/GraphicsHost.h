@@ -1,7 +1,7 @@
 #pragma once
 // The engine with the real graphics module (other modules stand-ins),
 // started in the staged game folder (QV_GAME_DIR) or in a folder of the
-// test's own.
+// test's own, past the GUI's fade from black.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphics/GraphicsZaxel.h"
+#include "graphics/GuiSystem.h"
 #include "support/EngineHost.h"
 
 namespace test {
@@ -46,6 +47,9 @@ class GraphicsHostTest : public ::testing::Test {
     graphics = GraphicsZaxel::Instance();
     ASSERT_NE(graphics, nullptr);
     ASSERT_NE(graphics->GetDevice(), nullptr);
+    // Every start fades in from black; the tests here look at the scene.
+    GuiSystem& gui = *graphics->GetGuiSystem();
+    while (gui.IsFading()) gui.Render();
   }
   void SetUp() override { StartIn(GameDir()); }
   void TearDown() override {

@@ -48,9 +48,6 @@ class FrameTest : public GraphicsHostTest {
     unsetenv("ZAXEL_CAPTURE");
     unsetenv("ZAXEL_CAPTURE_FRAMES");
     BuildScene();
-    // Every start fades in from black; these checks want the scene.
-    GuiSystem& gui = *graphics->GetGuiSystem();
-    while (gui.IsFading()) gui.Render();
   }
 
   void TearDown() override {

@@ -410,13 +410,16 @@ const char kSmallGraphicsXml[] =
     "</serializable></Stream>";
 
 // A game folder of the test's own: these settings and methods, the
-// shipped effects and textures.
+// shipped effects, textures, models and water settings.
 std::string GameFolder(const std::string& name, const std::string& methods) {
   std::string folder = TempFolder(name);
   std::filesystem::create_directories(folder + "/Config");
   std::error_code ignored;
   std::filesystem::create_directory_symlink(GameDir() + "/Effects", folder + "/Effects", ignored);
   std::filesystem::create_directory_symlink(GameDir() + "/Textures", folder + "/Textures", ignored);
+  std::filesystem::create_directory_symlink(GameDir() + "/Models", folder + "/Models", ignored);
+  std::filesystem::create_symlink(GameDir() + "/Config/Water.xml", folder + "/Config/Water.xml",
+                                  ignored);
   WriteText(folder + "/Config/Graphics.xml", kSmallGraphicsXml);
   WriteText(folder + "/Config/Methods.xml", methods);
   return folder;

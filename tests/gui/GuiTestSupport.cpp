@@ -116,11 +116,13 @@ std::string MakeGameFolder(const std::string& name, int width, int height) {
   fs::remove_all(folder);
   fs::create_directories(folder / "Config");
   fs::create_directories(folder / "GUI");
-  for (const char* shared : {"Effects", "Textures", "Particles"}) {
+  for (const char* shared : {"Effects", "Textures", "Particles", "Models"}) {
     fs::create_directory_symlink(fs::path(GameDir()) / shared, folder / shared);
   }
   fs::copy_file(fs::path(GameDir()) / "Config/Methods.xml", folder / "Config/Methods.xml");
-  fs::copy_file(fs::path(GameDir()) / "Config/IOConfig.xml", folder / "Config/IOConfig.xml");
+  for (const char* config : {"Config/IOConfig.xml", "Config/Water.xml"}) {
+    fs::copy_file(fs::path(GameDir()) / config, folder / config);
+  }
   std::string graphics = ReadText(GameDir() + "/Config/Graphics.xml");
   auto replace = [&](const std::string& key, int value) {
     std::string open = "<uint name=\"" + key + "\">";

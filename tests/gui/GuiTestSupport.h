@@ -78,8 +78,8 @@ class ParticleProbe : public CogOf<ParticleProbe, PositionalCog> {
 };
 
 // A fresh game folder under the temporary folder: Config/Graphics.xml for
-// that size, the shipped Methods.xml, IOConfig.xml, effects and textures,
-// an empty GUI folder.
+// that size, the shipped Methods.xml, IOConfig.xml and Water.xml, effects,
+// textures, particle files and models, an empty GUI folder.
 std::string MakeGameFolder(const std::string& name, int width, int height);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);

@@ -3,7 +3,6 @@
 // cells and changes the pixels over it.
 
 #include "graphics/Camera.h"
-#include "graphics/GuiSystem.h"
 #include "terrain/TerrainTestSupport.h"
 
 namespace test {
@@ -22,9 +21,6 @@ class TerrainRenderTest : public TerrainTest {
     camera.LookAt(Vector3(320, 820, 320), Vector3(320, 0, 320), Vector3(0, 0, 1));
     camera.Activate();
     graphics->mCullingCamera = &camera;
-    // Every start fades in from black; these checks want the ground.
-    GuiSystem& gui = *graphics->GetGuiSystem();
-    while (gui.IsFading()) gui.Render();
   }
   void TearDown() override {
     graphics->mCullingCamera = nullptr;
