@@ -21,6 +21,14 @@ constexpr Corner kAnchorCorners[3][4] = {
     {{-1.0f, 0.0f}, {-1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 1.0f}},
 };
 
+// Truncation toward zero; values from layout files far off any screen are
+// held to a range whose sums cannot overflow, and NaN gives 0.
+int32_t Truncate(float value) {
+  constexpr float kLimit = float(1 << 24);
+  if (!(value == value)) return 0;
+  return int32_t(std::fmax(-kLimit, std::fmin(kLimit, value)));
+}
+
 bool IsAnchor(int32_t anchor) {
   return anchor >= GuiSystem::kCentre && anchor <= GuiSystem::kBottomRight;
 }
@@ -70,17 +78,17 @@ void GuiSystem::ComputeScreenRect(int32_t anchor, int32_t corner, Rect& rect, co
   bool fromBottomRight = corner == kFromBottomRight;
   int32_t px = 0, py = 0;
   if (!position.Pixel) {
-    px = int32_t(fromBottomRight ? (1.0f - position.X) * w : w * position.X);
-    py = int32_t(fromBottomRight ? (1.0f - position.Y) * h : h * position.Y);
+    px = Truncate(fromBottomRight ? (1.0f - position.X) * w : w * position.X);
+    py = Truncate(fromBottomRight ? (1.0f - position.Y) * h : h * position.Y);
   } else if (fromBottomRight) {
-    px = mScreenWidth - int32_t(position.X);
-    py = mScreenHeight - int32_t(position.Y);
+    px = mScreenWidth - Truncate(position.X);
+    py = mScreenHeight - Truncate(position.Y);
   } else {
-    px = int32_t(position.X);
-    py = int32_t(position.Y);
+    px = Truncate(position.X);
+    py = Truncate(position.Y);
   }
-  int32_t width = size.Pixel ? int32_t(size.X) : int32_t(w * size.X);
-  int32_t height = size.Pixel ? int32_t(size.Y) : int32_t(h * size.Y);
+  int32_t width = size.Pixel ? Truncate(size.X) : Truncate(w * size.X);
+  int32_t height = size.Pixel ? Truncate(size.Y) : Truncate(h * size.Y);
   switch (anchor) {
     case kCentre:
       rect = {px - width / 2, py - height / 2, px + width / 2, py + height / 2};

@@ -4,6 +4,8 @@
 
 #include <stb_image_write.h>
 
+#include <cmath>
+
 #include "gui/GuiTestSupport.h"
 
 namespace guitest {
@@ -57,6 +59,12 @@ TEST_F(DrawingTest, ScreenRectanglesFollowAnchorAndCorner) {
       {"top-left anchor", 1, 0, Px(100, 100), Px(200, 50), {100, 100, 300, 150}},
       {"pixel values truncate", 1, 0, Px(10.9f, 20.9f), Px(5.9f, 5.9f), {10, 20, 15, 25}},
       {"unknown anchor leaves it", 3, 0, Px(100, 100), Px(200, 50), {-1, -1, -1, -1}},
+      {"far off or not a number is held",
+       1,
+       0,
+       Px(1e30f, std::nanf("")),
+       Px(10, 10),
+       {1 << 24, 0, (1 << 24) + 10, 10}},
   };
   for (const RectCase& c : cases) {
     Rect rect{-1, -1, -1, -1};
