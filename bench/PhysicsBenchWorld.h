@@ -16,6 +16,7 @@
 #include "physics/MassComponent.h"
 #include "physics/MobileComponent.h"
 #include "physics/QuadTreeComp.h"
+#include "support/StubModules.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
@@ -59,13 +60,6 @@ struct Scenario {
   int32_t quadTreeDepth = 5;
 };
 
-class ShellPlatform : public Platform {
- public:
-  bool PumpMessages() override { return false; }
-  std::string GetOSName() override { return "Benchmark"; }
-  void ShowMainWindow() override {}
-};
-
 class World {
  public:
   World(const Scenario& scenario, bool useQuadTree, unsigned seed);
@@ -84,7 +78,7 @@ class World {
   void AddDeadBoids(const Scenario& scenario);
   void AddPlosions(const Scenario& scenario);
 
-  ShellPlatform mPlatform;
+  test::HeadlessPlatform mPlatform;
   std::unique_ptr<CoreEngine> mCore;
   std::vector<Collider*> mMoving;
   std::vector<Collider*> mAll;

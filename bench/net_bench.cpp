@@ -24,6 +24,7 @@
 #include "Network/NetworkZaxel.h"
 #include "Network/UDPSocketComp.h"
 #include "platform/win32/Win32.h"
+#include "support/StubModules.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/XMLLoader.h"
@@ -47,16 +48,6 @@ struct Options {
   int runs = 3;
 };
 
-class StubModule : public Zaxel {
- public:
-  void Start() override {}
-  void ShutDown() override {}
-  void RegisterTypes() override {}
-  void Update() override {}
-  void Reset() override {}
-  const char* GetTypeName() const override { return "Stub"; }
-};
-Zaxel* MakeStub() { return new StubModule(); }
 
 // The receiving end: counts each round's messages and checks their order.
 class NetBenchCog : public CogOf<NetBenchCog, PlainCog> {
@@ -109,8 +100,11 @@ struct Endpoint {
   }
   NetworkZaxel& Network() { return *NetworkZaxel::Instance(); }
 
-  ModuleFactories factories{&MakeStub, &MakeStub, &MakeStub, &CreateNetworkZaxel,
-                            &MakeStub, &MakeStub, &MakeStub};
+  ModuleFactories factories = [] {
+    ModuleFactories modules = test::StubModules();
+    modules.network = &CreateNetworkZaxel;
+    return modules;
+  }();
   CoreEngine core;
   NetBenchCog* cog = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "platform/win32/Win32.h"
 #include "render_scene.h"
 #include "support/SceneFixture.h"
+#include "support/StubModules.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
 #include "zaxel/Zaxel.h"
@@ -36,40 +37,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A shell without windows or boxes: everything goes to stderr.
-class BenchPlatform : public Platform {
- public:
-  void ShowWarning(const std::string& message, const std::string& location) override {
-    std::fprintf(stderr, "%s: %s\n", location.c_str(), message.c_str());
-  }
-  void ShowFatalError(const std::string& expression, const std::string& location,
-                      const std::string& message) override {
-    std::fprintf(stderr, "%s | %s | %s\n", expression.c_str(), location.c_str(), message.c_str());
-  }
-  bool PumpMessages() override { return true; }
-  std::string GetOSName() override { return "bench"; }
-  void ShowMainWindow() override {}
-};
 
-class IdleZaxel : public Zaxel {
- public:
-  explicit IdleZaxel(const char* name) : mName(name) {}
-  void Start() override {}
-  void ShutDown() override {}
-  void RegisterTypes() override {}
-  void Update() override {}
-  void Reset() override {}
-  const char* GetTypeName() const override { return mName; }
 
- private:
-  const char* mName;
-};
-
-template <int N>
-Zaxel* MakeIdle() {
-  static const char* const kNames[] = {"Audio", "IO", "AI", "Network", "Physics", "Logic"};
-  return new IdleZaxel(kNames[N]);
-}
 
 // A game folder of the bench's own: the shipped methods, effects, models
 // and textures, and settings without VSync so frames are not paced.
@@ -119,9 +88,10 @@ double RunEngine(int frames) {
   std::filesystem::current_path(folder);
   std::vector<double> seconds;
   {
-    BenchPlatform platform;
-    ModuleFactories factories{&MakeIdle<0>, &MakeIdle<1>, &MakeIdle<2>, &MakeIdle<3>,
-                              &MakeIdle<4>, &CreateGraphicsZaxel, &MakeIdle<5>};
+    test::HeadlessPlatform platform;
+    platform.echo = true;
+    ModuleFactories factories = test::StubModules();
+    factories.graphics = &CreateGraphicsZaxel;
     CoreEngine core(&platform, &factories);
     core.StartCore();
     GraphicsZaxel* graphics = GraphicsZaxel::Instance();

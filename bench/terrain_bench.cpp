@@ -24,6 +24,7 @@
 #include "graphics/TerraTex.h"
 #include "graphics/Terrain.h"
 #include "physics/HeightMap.h"
+#include "support/StubModules.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
 #include "zaxel/Zaxel.h"
@@ -34,39 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPaintCalls = 100;
 constexpr float kPaintRadius = 10.0f;
 
-class BenchPlatform : public Platform {
- public:
-  void ShowWarning(const std::string& message, const std::string& location) override {
-    std::fprintf(stderr, "%s: %s\n", location.c_str(), message.c_str());
-  }
-  void ShowFatalError(const std::string& expression, const std::string& location,
-                      const std::string& message) override {
-    std::fprintf(stderr, "%s | %s | %s\n", expression.c_str(), location.c_str(), message.c_str());
-  }
-  bool PumpMessages() override { return true; }
-  std::string GetOSName() override { return "bench"; }
-  void ShowMainWindow() override {}
-};
 
-class IdleZaxel : public Zaxel {
- public:
-  explicit IdleZaxel(const char* name) : mName(name) {}
-  void Start() override {}
-  void ShutDown() override {}
-  void RegisterTypes() override {}
-  void Update() override {}
-  void Reset() override {}
-  const char* GetTypeName() const override { return mName; }
 
- private:
-  const char* mName;
-};
-
-template <int N>
-Zaxel* MakeIdle() {
-  static const char* const kNames[] = {"Audio", "IO", "AI", "Network", "Physics", "Logic"};
-  return new IdleZaxel(kNames[N]);
-}
 
 double Milliseconds(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -149,9 +119,10 @@ int main(int argc, char** argv) {
   Figures figures;
   {
     std::filesystem::current_path(game);
-    BenchPlatform platform;
-    ModuleFactories factories{&MakeIdle<0>, &MakeIdle<1>,         &MakeIdle<2>, &MakeIdle<3>,
-                              &MakeIdle<4>, &CreateGraphicsZaxel, &MakeIdle<5>};
+    test::HeadlessPlatform platform;
+    platform.echo = true;
+    ModuleFactories factories = test::StubModules();
+    factories.graphics = &CreateGraphicsZaxel;
     CoreEngine core(&platform, &factories);
     core.StartCore();
     GraphicsZaxel* graphics = GraphicsZaxel::Instance();

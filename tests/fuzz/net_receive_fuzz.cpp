@@ -23,6 +23,7 @@
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
 #include "network/support/FakeSocketLayer.h"
+#include "support/StubModules.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/XMLLoader.h"
 
@@ -37,16 +38,6 @@ const int kLocalPorts[] = {kGamePort, kDiscoveryPort, kUnclaimedPort};
 int64_t gNanoseconds = 0;
 int64_t FuzzClock() { return gNanoseconds; }
 
-class StubModule : public Zaxel {
- public:
-  void Start() override {}
-  void ShutDown() override {}
-  void RegisterTypes() override {}
-  void Update() override {}
-  void Reset() override {}
-  const char* GetTypeName() const override { return "Stub"; }
-};
-Zaxel* MakeStub() { return new StubModule(); }
 
 struct Record64 {
   uint8_t bytes[64];
@@ -173,8 +164,11 @@ struct World {
   }
 
   test::FakeSocketLayer sockets;
-  ModuleFactories factories{&MakeStub, &MakeStub, &MakeStub, &CreateNetworkZaxel,
-                            &MakeStub, &MakeStub, &MakeStub};
+  ModuleFactories factories = [] {
+    ModuleFactories modules = test::StubModules();
+    modules.network = &CreateNetworkZaxel;
+    return modules;
+  }();
   CoreEngine core;
   NetController* controller = nullptr;
   std::vector<std::unique_ptr<HostSocket>> feeders;

@@ -22,6 +22,7 @@
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
 #include "platform/win32/Win32.h"
+#include "support/StubModules.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/ZaxelMath.h"
 
@@ -39,16 +40,6 @@ struct Options {
 };
 Options gOptions;
 
-class StubModule : public Zaxel {
- public:
-  void Start() override {}
-  void ShutDown() override {}
-  void RegisterTypes() override {}
-  void Update() override {}
-  void Reset() override {}
-  const char* GetTypeName() const override { return "Stub"; }
-};
-Zaxel* MakeStub() { return new StubModule(); }
 
 void Report(const std::string& line) { GetConsole().AddLine(line); }
 
@@ -212,8 +203,8 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, OnTerminate);
   SeedRandom(static_cast<unsigned>(getpid()));
-  ModuleFactories factories{&MakeStub, &MakeStub, &MakeStub, &CreateNetworkZaxel,
-                            &MakeStub, &MakeStub, &MakeStub};
+  ModuleFactories factories = test::StubModules();
+  factories.network = &CreateNetworkZaxel;
   {
     CoreEngine core(nullptr, &factories);
     core.StartCore();
