@@ -61,6 +61,9 @@ class NetController : public CogOf<NetController, PlainCog> {
   void SendNetUpdate(uint32_t id);
   void Reset();
   bool IsConnected() const { return mConnected; }
+  // The peer (player) whose named function is being run; 0 while no call
+  // from another machine is.
+  int32_t GetCallSender() const { return mCallSender; }
   float GetSearchClock() const { return mSearchClock; }
   float GetSearchTimeout() const { return mSearchTimeout; }
 
@@ -117,4 +120,5 @@ class NetController : public CogOf<NetController, PlainCog> {
   // connection information it takes.
   bool mHasServerAddress = false;
   uint32_t mServerAddress = 0;
+  int32_t mCallSender = 0;
 };

@@ -91,7 +91,7 @@ Param::Param(Param&& other) noexcept
     : data(other.data),
       NumParams(other.NumParams),
       DataSize(other.DataSize),
-      mFromNetwork(other.mFromNetwork) {
+      mSource(other.mSource) {
   other.data = nullptr;
   other.NumParams = 0;
   other.DataSize = 0;
@@ -101,7 +101,7 @@ Param::~Param() { ParamPool::Release(data); }
 
 Param Param::FromNetwork(const void* bytes, uint32_t numParams, uint32_t dataSize) {
   Param block;
-  block.mFromNetwork = true;
+  block.mSource = Source::kNetwork;
   if (dataSize > ParamPool::kBlockSize) return block;
   block.data = ParamPool::Alloc(ParamPool::kBlockSize);
   if (dataSize > 0) std::memcpy(block.data, bytes, dataSize);
@@ -110,9 +110,16 @@ Param Param::FromNetwork(const void* bytes, uint32_t numParams, uint32_t dataSiz
   return block;
 }
 
+Param Param::FromConsole(const std::string& argument) {
+  Param block(argument);
+  block.mSource = Source::kConsole;
+  return block;
+}
+
 void Param::ReportMismatch(uint32_t expectedCount) const {
-  if (mFromNetwork) {
-    GetConsole().AddLine("Network call dropped: parameter block does not match (" +
+  if (mSource != Source::kLocal) {
+    GetConsole().AddLine(std::string(mSource == Source::kNetwork ? "Network" : "Console") +
+                         " call dropped: parameter block does not match (" +
                          std::to_string(NumParams) + " values, " + std::to_string(DataSize) +
                          " bytes)");
     return;

@@ -1,0 +1,125 @@
+#include "logic/input/InputController.h"
+
+#include "graphics/GraphicsZaxel.h"
+#include "logic/GameController.h"
+#include "logic/LevelData.h"
+#include "logic/LogicZaxel.h"
+#include "logic/units/SelectComp.h"
+#include "zaxel/BinaryStream.h"
+#include "zaxel/CoreEngine.h"
+
+static CogTypeRegistrar<InputController> sRegistrar("InputController");
+
+namespace {
+const Vector3 kStartPosition(640.0f, 300.0f, 640.0f);
+const Vector3 kResetEye(0.0f, 0.0f, -500.0f);
+const Vector3 kResetLookAt(0.0f, -1.001f, 0.0f);
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
+}  // namespace
+
+void InputController::Register(CogClass& type) {
+  type.AddComponent<&InputController::mCamera>(Camera::kCompID);
+  type.AddComponent<&InputController::mControl>(ControlMap::kCompID);
+  type.AddComponent<&InputController::mListener>(Listener::kCompID);
+  type.AddFunction("ResetCamera", &InputController::ResetCamera);
+  type.AddFunction("ChooseQueen", &InputController::ChooseQueen);
+  type.AddFunction("Click", &InputController::Click);
+}
+
+InputController::InputController() { Position = kStartPosition; }
+
+InputController::~InputController() {
+  if (LogicZaxel* logic = LogicZaxel::Instance(); logic && logic->mInput == this) logic->mInput = nullptr;
+  if (CoreEngine* core = CoreEngine::Instance()) core->UnsubscribeAll(this);
+  if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) {
+    if (graphics->mCullingCamera == &mCamera) graphics->mCullingCamera = nullptr;
+    if (graphics->GetActiveCamera() == &mCamera) graphics->SetActiveCamera(nullptr);
+  }
+}
+
+void InputController::WriteXML(XMLWriter& writer) {
+  PositionalCog::WriteXML(writer);
+  writer.Write("ScreenScroll", ScreenScroll);
+  writer.Write("ScrollWidth", ScrollWidth);
+  writer.Write("ScrollSpeed", ScrollSpeed);
+  writer.Write("mCamera", mCamera);
+  writer.Write("mControl", mControl);
+  writer.Write("mListener", mListener);
+}
+
+void InputController::ReadXML(XMLReader& reader) {
+  PositionalCog::ReadXML(reader);
+  reader.Read("ScreenScroll", ScreenScroll);
+  reader.Read("ScrollWidth", ScrollWidth);
+  reader.Read("ScrollSpeed", ScrollSpeed);
+  reader.Read("mCamera", mCamera);
+  reader.Read("mControl", mControl);
+  reader.Read("mListener", mListener);
+}
+
+void InputController::WriteBinary(BinaryStream& stream) {
+  PositionalCog::WriteBinary(stream);
+  stream.Write(static_cast<uint8_t>(ScreenScroll ? 1 : 0));
+  stream.Write(ScrollWidth);
+  stream.Write(ScrollSpeed);
+  mCamera.WriteBinary(stream);
+  mControl.WriteBinary(stream);
+  mListener.WriteBinary(stream);
+}
+
+void InputController::ReadBinary(BinaryStream& stream) {
+  PositionalCog::ReadBinary(stream);
+  uint8_t scroll = 0;
+  stream.Read(scroll);
+  ScreenScroll = scroll != 0;
+  stream.Read(ScrollWidth);
+  stream.Read(ScrollSpeed);
+  mCamera.ReadBinary(stream);
+  mControl.ReadBinary(stream);
+  mListener.ReadBinary(stream);
+}
+
+void InputController::Init(uint32_t) {
+  if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) graphics->mCullingCamera = &mCamera;
+  mCamera.Activate();
+  mCamera.SetPosition(Position.x, Position.y, Position.z);
+  mCamera.mModeFlags[0] = mCamera.mModeFlags[1] = true;
+  mListener.Activate();
+  if (LogicZaxel* logic = LogicZaxel::Instance()) logic->SetInputController(this);
+  CoreEngine* core = CoreEngine::Instance();
+  for (const char* channel : {"Menu", "menu", "Input"}) core->Subscribe(channel, this);
+}
+
+void InputController::EnableControls() {
+  mControlsEnabled = true;
+  mControl.SetActive(true);
+}
+
+SelectComp* InputController::GetSelection() const {
+  Cog* cog = mSelection.Get();
+  return cog ? static_cast<SelectComp*>(cog->GetComponent(SelectComp::kCompID)) : nullptr;
+}
+
+void InputController::Deselect() { mSelection = CogHandle(); }
+
+void InputController::SetLevel(LevelData* level) { mLevel = CogHandle(level); }
+
+void InputController::ForgetLevel() { mLevel = CogHandle(); }
+
+LevelData* InputController::GetLevel() const { return dynamic_cast<LevelData*>(mLevel.Get()); }
+
+void InputController::ResetCamera() {
+  mCamera.LookAt(kResetEye, kResetLookAt, kUp);
+  Position = kResetEye;
+  ApplyCameraPosition();
+}
+
+void InputController::ApplyCameraPosition() {
+  GraphicsZaxel* graphics = GraphicsZaxel::Instance();
+  if (!graphics || graphics->GetActiveCamera() != &mCamera) return;
+  mCamera.SetPosition(Position.x, Position.y, Position.z);
+}
+
+void InputController::Click() {
+  if (LogicZaxel* logic = LogicZaxel::Instance(); logic && logic->mGame) logic->mGame->IntroClick();
+}
