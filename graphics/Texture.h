@@ -9,6 +9,7 @@
 #include "graphics/AssetManager.h"
 #include "platform/d3dx9/D3DX9.h"
 
+class BinaryStream;
 class XMLWriter;
 class XMLReader;
 
@@ -87,3 +88,6 @@ class TextureRef {
 // sets the name only (owners Reload afterwards).
 void WriteValue(XMLWriter& writer, const char* name, const TextureRef& value);
 void ReadValue(XMLReader& reader, const char* name, TextureRef& value);
+// Its binary form is the file name; reading sets the name only.
+void WriteValue(BinaryStream& stream, const char* name, const TextureRef& value);
+void ReadValue(BinaryStream& stream, const char* name, TextureRef& value);

@@ -16,6 +16,7 @@
 
 #include "logic/PlayerInfo.h"
 #include "logic/SpawnInfo.h"
+#include "graphics/Texture.h"
 #include "zaxel/Cog.h"
 
 class CreepSpawn;
@@ -200,4 +201,5 @@ class GameController : public CogOf<GameController, PlainCog> {
   std::set<uint32_t> mPendingRemoval;
   std::map<uint32_t, CogHandle> mResSpawners;
   int32_t mLocalPlayer = 0;
+  TextureRef mIntroPicture;
 };

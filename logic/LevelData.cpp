@@ -4,56 +4,19 @@
 #include "physics/HeightMap.h"
 #include "physics/PhysicsZaxel.h"
 #include "physics/QuadTree.h"
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<LevelData> sRegistrar("LevelData");
 
 void LevelData::Register(CogClass& type) { type.AddComponent<&LevelData::mTerrain>(Terrain::kCompID); }
 
-void LevelData::WriteXML(XMLWriter& writer) {
-  PlainCog::WriteXML(writer);
-  writer.Write("mTerrain", mTerrain);
-  writer.Write("MinMap", MinMap);
-  writer.Write("CubeMap", CubeMap);
-  writer.Write("MapType", MapType);
-  writer.Write("mStartNodes", mStartNodes);
-  writer.Write("mBaseNodes", mBaseNodes);
-  writer.Write("mCreepNodes", mCreepNodes);
-  writer.Write("mResSpawnNodes", mResSpawnNodes);
-}
+void LevelData::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void LevelData::ReadXML(XMLReader& reader) {
-  reader.Read("mTerrain", mTerrain);
-  reader.Read("MinMap", MinMap);
-  reader.Read("CubeMap", CubeMap);
-  reader.Read("MapType", MapType);
-  reader.Read("mStartNodes", mStartNodes);
-  reader.Read("mBaseNodes", mBaseNodes);
-  reader.Read("mCreepNodes", mCreepNodes);
-  reader.Read("mResSpawnNodes", mResSpawnNodes);
-}
+void LevelData::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void LevelData::WriteBinary(BinaryStream& stream) {
-  PlainCog::WriteBinary(stream);
-  mTerrain.WriteBinary(stream);
-  stream.WriteString(MinMap.GetFileName());
-  stream.WriteString(CubeMap);
-  stream.WriteString(MapType);
-  for (const auto* list : {&mStartNodes, &mBaseNodes, &mCreepNodes, &mResSpawnNodes}) {
-    stream.WriteVectorList(*list);
-  }
-}
+void LevelData::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void LevelData::ReadBinary(BinaryStream& stream) {
-  PlainCog::ReadBinary(stream);
-  mTerrain.ReadBinary(stream);
-  std::string minMap;
-  stream.ReadString(minMap);
-  MinMap.SetFileName(minMap);
-  stream.ReadString(CubeMap);
-  stream.ReadString(MapType);
-  for (auto* list : {&mStartNodes, &mBaseNodes, &mCreepNodes, &mResSpawnNodes}) stream.ReadVectorList(*list);
-}
+void LevelData::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void LevelData::BuildLevel() {
   mTerrain.Init();

@@ -27,6 +27,17 @@ class LevelData : public CogOf<LevelData, PlainCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("mTerrain", mTerrain);
+    a("MinMap", MinMap);
+    a("CubeMap", CubeMap);
+    a("MapType", MapType);
+    a("mStartNodes", mStartNodes);
+    a("mBaseNodes", mBaseNodes);
+    a("mCreepNodes", mCreepNodes);
+    a("mResSpawnNodes", mResSpawnNodes);
+  }
 
   // Builds the terrain (it becomes the graphics module's), loads the sky,
   // builds the quad tree over the world and puts the four walls 5 units

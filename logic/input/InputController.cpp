@@ -5,7 +5,7 @@
 #include "logic/LevelData.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/SelectComp.h"
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/CoreEngine.h"
 
 static CogTypeRegistrar<InputController> sRegistrar("InputController");
@@ -37,47 +37,13 @@ InputController::~InputController() {
   }
 }
 
-void InputController::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("ScreenScroll", ScreenScroll);
-  writer.Write("ScrollWidth", ScrollWidth);
-  writer.Write("ScrollSpeed", ScrollSpeed);
-  writer.Write("mCamera", mCamera);
-  writer.Write("mControl", mControl);
-  writer.Write("mListener", mListener);
-}
+void InputController::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void InputController::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("ScreenScroll", ScreenScroll);
-  reader.Read("ScrollWidth", ScrollWidth);
-  reader.Read("ScrollSpeed", ScrollSpeed);
-  reader.Read("mCamera", mCamera);
-  reader.Read("mControl", mControl);
-  reader.Read("mListener", mListener);
-}
+void InputController::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void InputController::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  stream.Write(static_cast<uint8_t>(ScreenScroll ? 1 : 0));
-  stream.Write(ScrollWidth);
-  stream.Write(ScrollSpeed);
-  mCamera.WriteBinary(stream);
-  mControl.WriteBinary(stream);
-  mListener.WriteBinary(stream);
-}
+void InputController::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void InputController::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  uint8_t scroll = 0;
-  stream.Read(scroll);
-  ScreenScroll = scroll != 0;
-  stream.Read(ScrollWidth);
-  stream.Read(ScrollSpeed);
-  mCamera.ReadBinary(stream);
-  mControl.ReadBinary(stream);
-  mListener.ReadBinary(stream);
-}
+void InputController::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void InputController::Init(uint32_t) {
   if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) graphics->mCullingCamera = &mCamera;

@@ -28,6 +28,15 @@ class InputController : public CogOf<InputController, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("ScreenScroll", ScreenScroll);
+    a("ScrollWidth", ScrollWidth);
+    a("ScrollSpeed", ScrollSpeed);
+    a("mCamera", mCamera);
+    a("mControl", mControl);
+    a("mListener", mListener);
+  }
   // Makes the camera the game and active camera at the cog's position,
   // activates the listener, registers with the logic module and joins
   // "Menu", "menu" and "Input".

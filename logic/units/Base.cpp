@@ -1,6 +1,6 @@
 #include "logic/units/Base.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<Base> sRegistrar("Base");
 
@@ -15,29 +15,13 @@ void Base::Register(CogClass& type) {
   type.AddFunction("Create", &Base::Create);
 }
 
-void Base::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("mFlock", mFlock);
-  writer.Write("select", mSelect);
-}
+void Base::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void Base::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("mFlock", mFlock);
-  reader.Read("select", mSelect);
-}
+void Base::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void Base::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mFlock.WriteBinary(stream);
-  mSelect.WriteBinary(stream);
-}
+void Base::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void Base::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mFlock.ReadBinary(stream);
-  mSelect.ReadBinary(stream);
-}
+void Base::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void Base::Init(uint32_t) {
   mSelect.kind = SelectComp::kBase;

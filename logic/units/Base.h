@@ -20,6 +20,11 @@ class Base : public CogOf<Base, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("mFlock", mFlock);
+    a("select", mSelect);
+  }
   void Init(uint32_t value) override;
 
   void Create(SpawnInfo record);

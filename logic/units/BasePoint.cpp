@@ -1,6 +1,6 @@
 #include "logic/units/BasePoint.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<BasePoint> sRegistrar("BasePoint");
 
@@ -14,22 +14,10 @@ void BasePoint::Register(CogClass& type) {
   type.AddComponent<&BasePoint::mSelectable>(SelectComp::kCompID);
 }
 
-void BasePoint::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("mSelectable", mSelectable);
-}
+void BasePoint::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void BasePoint::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("mSelectable", mSelectable);
-}
+void BasePoint::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void BasePoint::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mSelectable.WriteBinary(stream);
-}
+void BasePoint::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void BasePoint::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mSelectable.ReadBinary(stream);
-}
+void BasePoint::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }

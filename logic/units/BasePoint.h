@@ -17,6 +17,10 @@ class BasePoint : public CogOf<BasePoint, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("mSelectable", mSelectable);
+  }
 
   SelectComp mSelectable;
 };

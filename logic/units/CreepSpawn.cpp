@@ -2,31 +2,19 @@
 
 #include "logic/GameController.h"
 #include "logic/LogicZaxel.h"
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<CreepSpawn> sRegistrar("CreepSpawn");
 
 void CreepSpawn::Register(CogClass& type) { type.AddFunction("Create", &CreepSpawn::Create); }
 
-void CreepSpawn::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("CreepValue", CreepValue);
-}
+void CreepSpawn::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void CreepSpawn::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("CreepValue", CreepValue);
-}
+void CreepSpawn::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void CreepSpawn::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  stream.Write(CreepValue);
-}
+void CreepSpawn::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void CreepSpawn::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  stream.Read(CreepValue);
-}
+void CreepSpawn::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void CreepSpawn::Create(SpawnInfo record) {
   CreepValue = record.value;

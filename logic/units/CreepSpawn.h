@@ -15,6 +15,10 @@ class CreepSpawn : public CogOf<CreepSpawn, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("CreepValue", CreepValue);
+  }
   // The waves, once per frame of a match on the machine that owns it.
   void Update() override {}
 

@@ -1,31 +1,15 @@
 #include "logic/units/Gatherable.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 constexpr uint32_t kVersion = 0;
 }
 
-void Gatherable::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("Worth", Worth);
-  writer.Write("Points", Points);
-}
+void Gatherable::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
 
-void Gatherable::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Worth", Worth);
-  reader.Read("Points", Points);
-}
+void Gatherable::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
 
-void Gatherable::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.Write(Worth);
-  stream.Write(Points);
-}
+void Gatherable::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
 
-void Gatherable::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Worth);
-  stream.Read(Points);
-}
+void Gatherable::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }

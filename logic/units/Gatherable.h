@@ -19,6 +19,11 @@ class Gatherable : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("Worth", Worth);
+    a("Points", Points);
+  }
   const char* GetTypeName() const override { return "Gatherable"; }
 
   void SetResourceInterface(ResourceInterface* resource) { mResource = resource; }

@@ -1,6 +1,6 @@
 #include "logic/units/Queen.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<Queen> sRegistrar("Queen");
 
@@ -19,29 +19,13 @@ void Queen::Register(CogClass& type) {
   type.AddFunction("Create", &Queen::Create);
 }
 
-void Queen::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("mFlock", mFlock);
-  writer.Write("select", mSelect);
-}
+void Queen::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void Queen::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("mFlock", mFlock);
-  reader.Read("select", mSelect);
-}
+void Queen::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void Queen::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mFlock.WriteBinary(stream);
-  mSelect.WriteBinary(stream);
-}
+void Queen::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void Queen::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mFlock.ReadBinary(stream);
-  mSelect.ReadBinary(stream);
-}
+void Queen::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void Queen::Init(uint32_t) {
   mSelect.kind = SelectComp::kQueen;

@@ -23,6 +23,11 @@ class Queen : public CogOf<Queen, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("mFlock", mFlock);
+    a("select", mSelect);
+  }
   void Init(uint32_t value) override;
 
   // Takes the type, the owner and the strength of the spawn record.

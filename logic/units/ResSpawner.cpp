@@ -1,6 +1,6 @@
 #include "logic/units/ResSpawner.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<ResSpawner> sRegistrar("ResSpawner");
 
@@ -12,25 +12,13 @@ void ResSpawner::Register(CogClass& type) {
   type.AddFunction("Update", &ResSpawner::SpawnUpdate);
 }
 
-void ResSpawner::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("select", mSelect);
-}
+void ResSpawner::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void ResSpawner::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("select", mSelect);
-}
+void ResSpawner::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void ResSpawner::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mSelect.WriteBinary(stream);
-}
+void ResSpawner::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void ResSpawner::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mSelect.ReadBinary(stream);
-}
+void ResSpawner::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void ResSpawner::Init(uint32_t) { mSelect.kind = SelectComp::kResourceSpawner; }
 

@@ -19,6 +19,10 @@ class ResSpawner : public CogOf<ResSpawner, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("select", mSelect);
+  }
   void Init(uint32_t value) override;
 
   // ---- named functions ----

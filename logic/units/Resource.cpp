@@ -1,6 +1,6 @@
 #include "logic/units/Resource.h"
 
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<Resource> sRegistrar("Resource");
 
@@ -30,29 +30,13 @@ std::string Resource::GetName() const {
   return colour >= 0 && colour < kColourCount ? kColours[colour].displayName : "Unknown Resource";
 }
 
-void Resource::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("select", mSelect);
-  writer.Write("gather", mGather);
-}
+void Resource::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 
-void Resource::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("select", mSelect);
-  reader.Read("gather", mGather);
-}
+void Resource::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
 
-void Resource::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mSelect.WriteBinary(stream);
-  mGather.WriteBinary(stream);
-}
+void Resource::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
 
-void Resource::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mSelect.ReadBinary(stream);
-  mGather.ReadBinary(stream);
-}
+void Resource::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void Resource::Init(uint32_t) {
   mSelect.kind = SelectComp::kResource;

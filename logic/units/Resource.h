@@ -20,6 +20,11 @@ class Resource : public CogOf<Resource, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  template <class A>
+  void Fields(A& a) {
+    a("select", mSelect);
+    a("gather", mGather);
+  }
   void Init(uint32_t value) override;
 
   // Takes the colour and the worth of the spawn record.

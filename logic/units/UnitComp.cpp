@@ -4,7 +4,7 @@
 #include "logic/GameController.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/SelectComp.h"
-#include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/Cog.h"
 
 namespace {
@@ -13,13 +13,13 @@ constexpr uint32_t kVersion = 0;
 
 UnitComp::~UnitComp() = default;
 
-void UnitComp::WriteXML(XMLWriter& writer) { ComponentScope scope(writer, kCompID, kVersion); }
+void UnitComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
 
-void UnitComp::ReadXML(XMLReader& reader) { ComponentScope scope(reader); }
+void UnitComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
 
-void UnitComp::WriteBinary(BinaryStream& stream) { ComponentScope scope(stream, kCompID, kVersion); }
+void UnitComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
 
-void UnitComp::ReadBinary(BinaryStream& stream) { ComponentScope scope(stream); }
+void UnitComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 PlayerInfo* UnitComp::GetOwnerPlayer() const {
   LogicZaxel* logic = LogicZaxel::Instance();

@@ -36,6 +36,9 @@ class UnitComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // Only the header is stored.
+  template <class A>
+  void Fields(A&) {}
   const char* GetTypeName() const override { return "UnitComp"; }
 
   void SetUnitInterface(UnitInterface* unit) { mUnitInterface = unit; }
