@@ -86,6 +86,8 @@ class NetController : public CogOf<NetController, PlainCog> {
   UDPSocketComp& GetUDP() { return mUDP; }
   TCPSocketComp& GetTCP() { return mTCP; }
   NetAdvertise* GetAdvertiser() const;
+  // Runs the next calls as if that peer had sent them (0: local).
+  void SetCallSender(int32_t sender) { mCallSender = sender; }
   // The counter of the stopwatch that times the updates.
   void SetFrameCounter(CounterSource counter) { mFrameStopwatch = Timer(counter); }
 

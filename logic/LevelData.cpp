@@ -24,9 +24,13 @@ void LevelData::BuildLevel() {
   if (graphics) graphics->GetEnvironmentCube().Load(CubeMap);
   const float width = HeightMap::GetWorldWidth();
   QuadTree::BuildTree(width);
-  if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) {
-    physics->mWorldPlanes = {Plane{1.0f, 0.0f, 0.0f, -kWallInset}, Plane{-1.0f, 0.0f, 0.0f, width - kWallInset},
-                             Plane{0.0f, 0.0f, 1.0f, -kWallInset}, Plane{0.0f, 0.0f, -1.0f, width - kWallInset}};
-  }
+  SetWorldWalls(width);
   if (graphics) mGenerated.Load(kGeneratedTexture);
+}
+
+void LevelData::SetWorldWalls(float width) {
+  PhysicsZaxel* physics = PhysicsZaxel::Instance();
+  if (!physics) return;
+  physics->mWorldPlanes = {Plane{1.0f, 0.0f, 0.0f, -kWallInset}, Plane{-1.0f, 0.0f, 0.0f, width - kWallInset},
+                           Plane{0.0f, 0.0f, 1.0f, -kWallInset}, Plane{0.0f, 0.0f, -1.0f, width - kWallInset}};
 }

@@ -43,6 +43,9 @@ class LevelData : public CogOf<LevelData, PlainCog> {
   // builds the quad tree over the world and puts the four walls 5 units
   // inside its edges.
   void BuildLevel();
+  // The physics walls of a square world that wide, 5 units inside each
+  // edge and facing inward, in place of any before.
+  static void SetWorldWalls(float worldWidth);
 
   Terrain mTerrain;
   // Stored and written, never loaded here.
