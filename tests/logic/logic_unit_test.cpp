@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Network/NetFunctionList.h"
 #include "logic/IntroFlock.h"
@@ -20,6 +25,21 @@
 #include "zaxel/XMLLoader.h"
 
 namespace {
+
+std::string TempFile(const std::string& name) {
+  return ::testing::TempDir() + "/logic_unit_" + std::to_string(getpid()) + "_" + name;
+}
+
+// The document a writer makes of the object's form.
+std::string XMLOf(Cog& cog) {
+  const std::string file = TempFile("cog.xml");
+  XMLWriter writer;
+  writer.Open(file);
+  WriteCog(writer, cog);
+  writer.Close();
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST(LogicConfig, StepMapWrapsAtBothEnds) {
   LogicConfig config;
@@ -136,13 +156,16 @@ TEST(SelectComp, OnlyTheNameIsStored) {
   written.ObjectName = "Base";
   written.player = 3;
   written.kind = SelectComp::kBase;
+  const std::string file = TempFile("select.xml");
   XMLWriter writer;
-  written.WriteXML(writer);
+  writer.Open(file);
+  writer.Write("select", written);
+  writer.Close();
   XMLReader reader;
-  reader.OpenBuffer("<?xml version=\"1.0\"?><Stream><comp>" + writer.Text() + "</comp></Stream>", "select");
+  reader.Open(file);
   SelectComp read;
-  reader.BeginElement("comp");
-  read.ReadXML(reader);
+  reader.Read("select", read);
+  reader.Close();
   EXPECT_EQ(read.ObjectName, "Base");
   EXPECT_EQ(read.player, 0);
   EXPECT_EQ(read.kind, 0);
@@ -175,18 +198,14 @@ TEST(LevelData, ItsStreamsGiveBackItsStringsAndPlaces) {
     EXPECT_EQ(read->mResSpawnNodes, level.mResSpawnNodes);
     EXPECT_EQ(read->mGenerated.GetFileName(), "");  // not part of the file
   }
-  XMLWriter writer;
-  level.WriteXML(writer);
-  EXPECT_EQ(writer.Text().find("Output.bmp"), std::string::npos);
-  EXPECT_NE(writer.Text().find("<texture name=\"MinMap\">Textures/Terrain/LevelTwoMap.png</texture>"),
-            std::string::npos);
+  const std::string text = XMLOf(level);
+  EXPECT_EQ(text.find("Output.bmp"), std::string::npos);
+  EXPECT_NE(text.find("<texture name=\"MinMap\">Textures/Terrain/LevelTwoMap.png</texture>"), std::string::npos);
 }
 
 TEST(IntroFlock, SavingWritesNeitherTheAttachableNorTheGraphicInfo) {
   IntroFlock flock;
-  XMLWriter writer;
-  flock.WriteXML(writer);
-  const std::string text = writer.Text();
+  const std::string text = XMLOf(flock);
   size_t last = 0;
   for (const char* comp : {"name=\"mFlock\"", "name=\"boidRender\"", "name=\"particles\"", "name=\"deadBoids\""}) {
     size_t at = text.find(comp);
