@@ -223,10 +223,11 @@ TEST_F(FsoundTest, FreedHandlesAreRefused) {
   EXPECT_EQ(FSOUND_Stream_GetSample(stream), nullptr);
 }
 
-void PlayAStream() {
+FSOUND_STREAM* PlayAStream() {
   FSOUND_STREAM* stream = FSOUND_Stream_Open("tone.ogg", kStream, 0, 0);
   if (!stream || FSOUND_Stream_Play(31, stream) < 0) std::abort();
   fsound::RenderLoopback(4410);
+  return stream;
 }
 
 void ReportWhetherClosed(void*) {
@@ -246,13 +247,15 @@ void PlayAndExitProcess() {
 }
 
 void PlayAndExit() {
-  PlayAStream();
+  // The stream goes (the leak checker would count it), the library and its
+  // streaming thread stay.
+  FSOUND_Stream_Close(PlayAStream());
   std::exit(2);
 }
 
-// With a stream playing (the streaming thread running), the process still
-// ends with its own exit code: through the exit hooks, which close the
-// library before older hooks run, or by a plain exit with the library open.
+// With the streaming thread running, the process still ends with its own
+// exit code: through the exit hooks, which close the library (a stream
+// playing) before older hooks run, or by a plain exit with the library open.
 TEST_F(FsoundTest, TheProcessEndsWithItsExitCodeWhileAStreamPlays) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(PlayAndExitProcess(), ::testing::ExitedWithCode(1), "^library closed\n$");
