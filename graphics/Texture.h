@@ -85,9 +85,9 @@ class TextureRef {
 };
 
 // The "texture" value of XML streams: its text is the file name; reading
-// sets the name only (owners Reload afterwards).
+// sets the name only (owners Reload afterwards). The binary form is the
+// file name as a string.
 void WriteValue(XMLWriter& writer, const char* name, const TextureRef& value);
 void ReadValue(XMLReader& reader, const char* name, TextureRef& value);
-// Its binary form is the file name; reading sets the name only.
 void WriteValue(BinaryStream& stream, const char* name, const TextureRef& value);
 void ReadValue(BinaryStream& stream, const char* name, TextureRef& value);

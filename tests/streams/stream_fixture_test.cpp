@@ -102,6 +102,8 @@ struct StreamedType {
   std::function<void(Subject&)> prepare;
 };
 
+void PrintTo(const StreamedType& type, std::ostream* out) { *out << type.name; }
+
 template <class S, class T = decltype(S::object)>
 StreamedType Type(std::string name, std::function<void(T&)> prepare = {}) {
   StreamedType type;
