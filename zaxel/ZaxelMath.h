@@ -87,6 +87,8 @@ struct Quaternion {
   // R times a column vector rotates it by this quaternion.
   Matrix ToMatrix() const;
   void Rotate(Vector3& v) const;
+  // The shortest arc from direction a to direction b; for opposite
+  // directions a half turn about the axis across a nearest the vertical.
   static Quaternion RotationBetween(const Vector3& a, const Vector3& b);
   static Quaternion Slerp(float t, const Quaternion& q1, const Quaternion& q2);
 };
