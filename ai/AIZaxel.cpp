@@ -1,7 +1,7 @@
 #include "ai/AIZaxel.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 
 #include "ai/Attachable.h"
 #include "ai/Bot.h"
@@ -139,7 +139,9 @@ bool AIZaxel::ToggleRunFlocks() { return RunFlocks = !RunFlocks; }
 bool AIZaxel::ToggleRunBots() { return RunBots = !RunBots; }
 bool AIZaxel::ToggleObjInfo() { return ObjInfo = !ObjInfo; }
 
-DMMesh* AIZaxel::AcquireMesh(const std::string& fileName) { return mMeshes.Acquire(fileName, mMeshReader); }
+DMMesh* AIZaxel::AcquireMesh(const std::string& fileName) {
+  return mMeshes.Acquire(fileName, mMeshReader);
+}
 
 void AIZaxel::RemoveTraveler(Traveler* traveler) { RemoveElement(mTravelers, traveler); }
 void AIZaxel::RemoveFollower(Follower* follower) { RemoveElement(mFollowers, follower); }

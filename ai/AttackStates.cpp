@@ -92,7 +92,8 @@ void AttackState::Update(FlockInfo& info) {
   const Vector3 theirs = enemy.cog->Position;
   SeekRecord aim{0.0f, 1.0f, theirs};
   SeekRecord spacing{kSpacingRadiusSquared, -1.0f, theirs};
-  const FloorRecord floor{kFloorLimit, Vector3(0.0f, HeightMap::GetHeight(theirs.x, theirs.z), 0.0f), kUp};
+  const FloorRecord floor{kFloorLimit,
+                          Vector3(0.0f, HeightMap::GetHeight(theirs.x, theirs.z), 0.0f), kUp};
 
   auto* battleA = new SeekOutsideRadius(info.squaredBattleRad, 1.0f, theirs, kBattleSeekWeight);
   mListA.emplace_back(battleA);
@@ -135,7 +136,8 @@ void AttackState::Update(FlockInfo& info) {
     const float squared = d.LengthSquared();
     boid->aimDot = boid->heading.Dot(d.GetNormalized());
     // Dive through, then pull away.
-    const bool flee = (boid->aimDot < kDiveDot && squared < info.squaredDiveDist) || squared < close;
+    const bool flee =
+        (boid->aimDot < kDiveDot && squared < info.squaredDiveDist) || squared < close;
     aim.f = flee ? -1.0f : 1.0f;
     const Vector3 desired = SumBehaviours(i == mTurnCounter ? mListA : mListB, boid->position);
     boid->speed = info.maxSpeed;
@@ -165,7 +167,8 @@ void AttackFormationState::Update(FlockInfo& info) {
   const Vector3 theirs = enemy.cog->Position;
 
   Cog* owner = info.flock ? info.flock->GetOwner() : nullptr;
-  auto* ability = owner ? dynamic_cast<AbilityInfo*>(owner->GetComponent(AbilityInfo::kCompID)) : nullptr;
+  auto* ability =
+      owner ? dynamic_cast<AbilityInfo*>(owner->GetComponent(AbilityInfo::kCompID)) : nullptr;
   const float spin = ability ? ability->AttackingMeshRotationSpeed : 0.0f;
   const Vector3 direction = Vector3(theirs.x - center.x, 0.0f, theirs.z - center.z).GetNormalized();
   // With the enemy straight above or below the last rotation stands.

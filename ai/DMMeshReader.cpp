@@ -29,8 +29,8 @@ constexpr int kMaxDepth = 32;
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 float ReadF32(const uint8_t* p) {
@@ -42,7 +42,8 @@ float ReadF32(const uint8_t* p) {
 
 class ChunkWalker {
  public:
-  ChunkWalker(const uint8_t* data, size_t size, DMMesh& mesh) : mData(data), mSize(size), mMesh(mesh) {}
+  ChunkWalker(const uint8_t* data, size_t size, DMMesh& mesh)
+      : mData(data), mSize(size), mMesh(mesh) {}
 
   void ReadFile() {
     Chunk chunk;
@@ -129,7 +130,8 @@ class ChunkWalker {
     const size_t count = std::min(stored, present);
     mMesh.order.resize(count);
     const uint8_t* p = mData + chunk.begin + 4;
-    for (size_t i = 0; i < count; ++i, p += kOrderEntrySize) mMesh.order[i] = static_cast<int32_t>(ReadU32(p));
+    for (size_t i = 0; i < count; ++i, p += kOrderEntrySize)
+      mMesh.order[i] = static_cast<int32_t>(ReadU32(p));
   }
 
   // The order may come from another object than the vertices kept, or from
@@ -155,6 +157,7 @@ DMMesh* DMMeshReader::LoadBytes(const uint8_t* data, size_t size) {
 void DMMeshReader::LoadFile(DMMesh*& place, const std::string& fileName) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file.is_open()) return;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
   place = LoadBytes(bytes.data(), bytes.size());
 }

@@ -164,7 +164,9 @@ FlockGroup& FlockController::Group(int number) {
 
 FlockInfo* FlockController::GetGroupInfo(int group) { return &Group(group).info; }
 
-void FlockController::SetSquaredQueenRad(float value, int group) { Group(group).info.squaredQueenRad = value; }
+void FlockController::SetSquaredQueenRad(float value, int group) {
+  Group(group).info.squaredQueenRad = value;
+}
 
 int FlockController::GetGroupCount(int group) { return Group(group).count; }
 
@@ -237,9 +239,10 @@ void FlockController::DropEntry(AttachList& list, AttachList::iterator entry) {
   attachable->ReleaseHolder(owner);
 }
 
-void FlockController::AssignMeshTargets(const Quaternion& rotation, float scale, const Vector3& center,
-                                        int group) {
-  auto* attachable = mOwner ? dynamic_cast<Attachable*>(mOwner->GetComponent(Attachable::kCompID)) : nullptr;
+void FlockController::AssignMeshTargets(const Quaternion& rotation, float scale,
+                                        const Vector3& center, int group) {
+  auto* attachable =
+      mOwner ? dynamic_cast<Attachable*>(mOwner->GetComponent(Attachable::kCompID)) : nullptr;
   const DMMesh* mesh = attachable ? attachable->GetMesh() : nullptr;
   if (!mesh) return;
   size_t i = 0;

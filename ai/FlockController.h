@@ -66,7 +66,9 @@ struct FlockGroup {
 
 // Group numbers are walked in ascending order, taken as unsigned.
 struct GroupOrder {
-  bool operator()(int a, int b) const { return static_cast<uint32_t>(a) < static_cast<uint32_t>(b); }
+  bool operator()(int a, int b) const {
+    return static_cast<uint32_t>(a) < static_cast<uint32_t>(b);
+  }
 };
 
 using GroupMap = std::map<int, FlockGroup, GroupOrder>;

@@ -43,7 +43,8 @@ void SwarmState::Update(FlockInfo& info) {
   if (boids.empty() || !info.ownerPosition) return;
   const Vector3 target = *info.ownerPosition + info.flockOffset;
   mBehaviours.push_back(std::make_unique<SeekInRadius>(0.0f, 1.0f, target, 1.0f));
-  mBehaviours.push_back(std::make_unique<SeekInRadius>(info.squaredQueenRad, -1.0f, target, kQueenPushWeight));
+  mBehaviours.push_back(
+      std::make_unique<SeekInRadius>(info.squaredQueenRad, -1.0f, target, kQueenPushWeight));
   if (boids.size() >= 2) mBehaviours.push_back(std::make_unique<Jitter>(kSwarmJitterWeight));
 
   const float dt = std::min(FrameTime(), kMaxStep);
@@ -141,7 +142,8 @@ void FormState::AssignTargets(FlockInfo& info) {
 
 void HurlBoidState::Update(FlockInfo& info) {
   BoidList& boids = *info.boidList;
-  if (boids.empty() || info.attachList->empty() || !info.attachList->front().target.IsValid()) return;
+  if (boids.empty() || info.attachList->empty() || !info.attachList->front().target.IsValid())
+    return;
   const float ft = FrameTime();
   for (Boid* boid : boids) {
     const Vector3 d = boid->target - boid->position;

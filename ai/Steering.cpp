@@ -94,7 +94,8 @@ Vector3 TurnToward(const Vector3& desired, const Vector3& heading, float maxAngl
     // Opposite directions: any axis across the heading serves. Where the
     // heading lies along the first fallback (either way) the second is used,
     // or the turn would shrink the heading.
-    if (heading != kFallbackAxis && desired != kFallbackAxis) k = AxisOf(heading.Cross(kFallbackAxis));
+    if (heading != kFallbackAxis && desired != kFallbackAxis)
+      k = AxisOf(heading.Cross(kFallbackAxis));
     if (k.LengthSquared() == 0.0f) k = AxisOf(heading.Cross(kSecondFallbackAxis));
     if (k.LengthSquared() == 0.0f) return heading;
   }

@@ -43,7 +43,9 @@ class SeekInRadius : public SteeringBehaviour {
 class SharedSeek : public SteeringBehaviour {
  public:
   SharedSeek(const SeekRecord* record, float weight) : SteeringBehaviour(weight), mRecord(record) {}
-  Vector3 Calculate(const Vector3& position) override { return SeekInRadius::Seek(*mRecord, position); }
+  Vector3 Calculate(const Vector3& position) override {
+    return SeekInRadius::Seek(*mRecord, position);
+  }
 
  private:
   const SeekRecord* mRecord;

@@ -79,7 +79,9 @@ struct Quaternion {
     return w == q.w && x == q.x && y == q.y && z == q.z;
   }
 
-  static Quaternion Scale(float s, const Quaternion& q) { return {s * q.w, s * q.x, s * q.y, s * q.z}; }
+  static Quaternion Scale(float s, const Quaternion& q) {
+    return {s * q.w, s * q.x, s * q.y, s * q.z};
+  }
   // Squared length below 1e-5 gives the identity.
   Quaternion& Normalize();
   // The axis is not normalised.

@@ -21,7 +21,9 @@ CogTypeRegistrar<TargetCog> sTargetCog("AITestTarget");
 CogTypeRegistrar<TravelerCog> sTravelerCog("AITestTraveler");
 CogTypeRegistrar<FollowerCog> sFollowerCog("AITestFollower");
 
-void Record(const Cog& cog, const std::string& call) { Calls().push_back(std::to_string(cog.GetID()) + " " + call); }
+void Record(const Cog& cog, const std::string& call) {
+  Calls().push_back(std::to_string(cog.GetID()) + " " + call);
+}
 
 }  // namespace
 
@@ -43,7 +45,9 @@ void FlockCog::Register(CogClass& type) {
   type.AddFunction("RequestAttach", &FlockCog::RequestAttach);
   type.AddFunction("Drop", &FlockCog::Drop);
 }
-void FlockCog::RequestAttach(uint32_t unit) { Record(*this, "RequestAttach " + std::to_string(unit)); }
+void FlockCog::RequestAttach(uint32_t unit) {
+  Record(*this, "RequestAttach " + std::to_string(unit));
+}
 void FlockCog::Drop() { Record(*this, "Drop"); }
 
 void FormerCog::Register(CogClass& type) {
@@ -51,7 +55,9 @@ void FormerCog::Register(CogClass& type) {
   type.AddComponent<&FormerCog::attachable>(Attachable::kCompID);
 }
 
-void BareFlockCog::Register(CogClass& type) { type.AddComponent<&BareFlockCog::flock>(FlockController::kCompID); }
+void BareFlockCog::Register(CogClass& type) {
+  type.AddComponent<&BareFlockCog::flock>(FlockController::kCompID);
+}
 
 void TargetCog::Register(CogClass& type) {
   type.AddComponent<&TargetCog::attachable>(Attachable::kCompID);
@@ -59,7 +65,9 @@ void TargetCog::Register(CogClass& type) {
   type.AddFunction("RequestAttach", &TargetCog::RequestAttach);
   type.AddFunction("Drop", &TargetCog::Drop);
 }
-void TargetCog::RequestAttach(uint32_t unit) { Record(*this, "RequestAttach " + std::to_string(unit)); }
+void TargetCog::RequestAttach(uint32_t unit) {
+  Record(*this, "RequestAttach " + std::to_string(unit));
+}
 void TargetCog::Drop() { Record(*this, "Drop"); }
 
 void TravelerCog::Register(CogClass& type) {
@@ -70,20 +78,24 @@ void TravelerCog::Register(CogClass& type) {
 void TravelerCog::Arrived() { Record(*this, "Arrived"); }
 void TravelerCog::Spawn() {
   Record(*this, "Spawn");
-  auto* cog = static_cast<TravelerCog*>(CoreEngine::Instance()->GetCogControl().CreateCog("AITestTraveler"));
+  auto* cog = static_cast<TravelerCog*>(
+      CoreEngine::Instance()->GetCogControl().CreateCog("AITestTraveler"));
   cog->traveler.points = {Vector3(0, 0, 0), Vector3(100, 0, 0)};
   cog->traveler.speed = 60.0f;
   cog->Setup(0);
 }
 
-void FollowerCog::Register(CogClass& type) { type.AddComponent<&FollowerCog::follower>(Follower::kCompID); }
+void FollowerCog::Register(CogClass& type) {
+  type.AddComponent<&FollowerCog::follower>(Follower::kCompID);
+}
 
 std::string AIWorld::Settings(bool runFlocks, bool runBots, bool objInfo, int botsPerFrame) {
   auto flag = [](bool value) { return value ? "true" : "false"; };
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Stream><serializable>") +
-         "<bool name=\"RunFlocks\">" + flag(runFlocks) + "</bool><bool name=\"RunBots\">" + flag(runBots) +
-         "</bool><bool name=\"ObjInfo\">" + flag(objInfo) + "</bool><int name=\"NumBotAisToRunPerFrame\">" +
-         std::to_string(botsPerFrame) + "</int></serializable></Stream>\n";
+         "<bool name=\"RunFlocks\">" + flag(runFlocks) + "</bool><bool name=\"RunBots\">" +
+         flag(runBots) + "</bool><bool name=\"ObjInfo\">" + flag(objInfo) +
+         "</bool><int name=\"NumBotAisToRunPerFrame\">" + std::to_string(botsPerFrame) +
+         "</int></serializable></Stream>\n";
 }
 
 AIWorld::AIWorld(const std::string& settings) {
@@ -124,7 +136,8 @@ bool AIWorld::ConsoleHas(const std::string& line) const {
   return false;
 }
 
-void WriteMeshFile(const std::string& path, const std::vector<Vector3>& points, const std::vector<int>& order) {
+void WriteMeshFile(const std::string& path, const std::vector<Vector3>& points,
+                   const std::vector<int>& order) {
   using namespace chunkbytes;
   std::vector<std::array<float, 3>> file;
   // The file's axes: (x, -z, y) of the game's.

@@ -116,6 +116,7 @@ class AIWorld {
 };
 
 // Writes a ZM file of the points (game axes) with the order given.
-void WriteMeshFile(const std::string& path, const std::vector<Vector3>& points, const std::vector<int>& order);
+void WriteMeshFile(const std::string& path, const std::vector<Vector3>& points,
+                   const std::vector<int>& order);
 
 }  // namespace aitest

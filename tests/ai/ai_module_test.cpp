@@ -152,11 +152,12 @@ TEST_F(BotTurnTest, OnlyTheMachineThatOwnsTheGameRunsBots) {
     bool multiplayer, server, runBots;
     bool thinks;
   };
-  for (const Case& c : {Case{false, false, true, true}, Case{true, true, true, true}, Case{true, false, true, false},
-                        Case{false, false, false, false}}) {
+  for (const Case& c : {Case{false, false, true, true}, Case{true, true, true, true},
+                        Case{true, false, true, false}, Case{false, false, false, false}}) {
     LogicFlags flags(c.multiplayer, c.server);
     world.ai().RunBots = c.runBots;
-    EXPECT_EQ(Turns(1), std::vector<std::vector<int>>{c.thinks ? std::vector<int>{0} : std::vector<int>{}})
+    EXPECT_EQ(Turns(1),
+              std::vector<std::vector<int>>{c.thinks ? std::vector<int>{0} : std::vector<int>{}})
         << c.multiplayer << c.server << c.runBots;
   }
 }
@@ -194,7 +195,8 @@ TEST(AIModule, CountsBoidsAndKeepsItsListsAsComponentsComeAndGo) {
   for (int i = 0; i < 3; ++i) walkers.push_back(world.Make<TravelerCog>(Vector3()));
   world.Destroy(walkers[0]);
   // The last one took the leaver's place.
-  EXPECT_EQ(world.ai().GetTravelers(), (std::vector<Traveler*>{&walkers[2]->traveler, &walkers[1]->traveler}));
+  EXPECT_EQ(world.ai().GetTravelers(),
+            (std::vector<Traveler*>{&walkers[2]->traveler, &walkers[1]->traveler}));
 
   FlockCog* a = world.Make<FlockCog>(Vector3());
   FlockCog* b = world.Make<FlockCog>(Vector3());

@@ -84,7 +84,8 @@ TEST_F(FlockControllerTest, KillsTakeTheLastBoidOfTheLowestGroupIntoTheDeadList)
   const std::vector<Boid*> zero = Boids(0), one = Boids(1);
   flock.KillBoids(3);
   const BoidList& dead = flock.GetDeadBoids();
-  EXPECT_EQ(std::vector<Boid*>(dead.begin(), dead.end()), (std::vector<Boid*>{zero[0], one[4], one[3]}));
+  EXPECT_EQ(std::vector<Boid*>(dead.begin(), dead.end()),
+            (std::vector<Boid*>{zero[0], one[4], one[3]}));
   EXPECT_EQ(Counts(), (std::vector<int>{0, 3, 0, 3}));
   for (const Boid* boid : dead) EXPECT_EQ(boid->emitTimer, 1.0f);
 
@@ -168,7 +169,8 @@ TEST_F(FlockControllerTest, DropTellsOnlyTheCogsThisUnitHolds) {
   TargetCog* free = world.Make<TargetCog>(Vector3());
   ours->attachable.SetHolder(unit->GetID());
   theirs->attachable.SetHolder(9999);
-  for (Cog* cog : {static_cast<Cog*>(ours), static_cast<Cog*>(theirs), static_cast<Cog*>(free)}) flock.AddAttach(cog, 1);
+  for (Cog* cog : {static_cast<Cog*>(ours), static_cast<Cog*>(theirs), static_cast<Cog*>(free)})
+    flock.AddAttach(cog, 1);
   ASSERT_NE(flock.GetFirstAttach(1), nullptr);
   EXPECT_EQ(flock.GetFirstAttach(1)->target.GetID(), ours->GetID());
   EXPECT_FALSE(flock.GetFirstAttach(1)->requested);

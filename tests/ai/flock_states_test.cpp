@@ -31,7 +31,8 @@ class FlockStateTest : public ::testing::Test {
     });
   }
   TargetCog* Target(const Vector3& position, const std::string& mesh = kSquare) {
-    return world.Make<TargetCog>(position, [&](TargetCog& cog) { cog.attachable.MeshFileName = mesh; });
+    return world.Make<TargetCog>(position,
+                                 [&](TargetCog& cog) { cog.attachable.MeshFileName = mesh; });
   }
   static std::vector<Boid*> Boids(FlockController& flock, int group) {
     BoidList& list = flock.GetGroups()[group].boids;
@@ -110,14 +111,17 @@ TEST_F(FlockStateTest, FormSharesTheBoidsOutByValueAndRequestsEachCogOnce) {
   const float scale = flock.GetGroupInfo(1)->dmMeshScale;
   const std::vector<Boid*> boids = Boids(flock, 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(boids[size_t(i)]->target, kCorners[size_t(kCornerOrder[size_t(i)])] * scale + first->Position);
+    EXPECT_EQ(boids[size_t(i)]->target,
+              kCorners[size_t(kCornerOrder[size_t(i)])] * scale + first->Position);
   }
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(boids[size_t(3 + i)]->target,
-              kCorners[size_t(kCornerOrder[size_t(i)])] * scale + second->Position + Vector3(0, 5, 0));
+    EXPECT_EQ(boids[size_t(3 + i)]->target, kCorners[size_t(kCornerOrder[size_t(i)])] * scale +
+                                                second->Position + Vector3(0, 5, 0));
   }
-  const std::string toFirst = std::to_string(first->GetID()) + " RequestAttach " + std::to_string(unit->GetID());
-  const std::string toSecond = std::to_string(second->GetID()) + " RequestAttach " + std::to_string(unit->GetID());
+  const std::string toFirst =
+      std::to_string(first->GetID()) + " RequestAttach " + std::to_string(unit->GetID());
+  const std::string toSecond =
+      std::to_string(second->GetID()) + " RequestAttach " + std::to_string(unit->GetID());
   EXPECT_EQ(CountCalls(toFirst), 0);  // still on their way
   world.Frames(600);
   for (Boid* boid : boids) {
@@ -149,13 +153,17 @@ TEST_F(FlockStateTest, AFormBoidRestsWithinRangeAndFliesStraightBeyondIt) {
   EXPECT_FLOAT_EQ(boids[1]->speed, maxSpeed);
   EXPECT_EQ(boids[1]->heading, Vector3(0, -1, 0));  // the turn limit is overridden
   EXPECT_NEAR(boids[1]->position.y, 10.0f - maxSpeed * kStep, 1e-4f);
-  EXPECT_EQ(CountCalls(std::to_string(target->GetID()) + " RequestAttach " + std::to_string(unit->GetID())), 0);
+  EXPECT_EQ(CountCalls(std::to_string(target->GetID()) + " RequestAttach " +
+                       std::to_string(unit->GetID())),
+            0);
 
   // Paused: no step, no zero heading, nothing requested for the boid not there.
   world.core().GetFrameTimer().SetPaused(true);
   world.Frames(3);
   for (Boid* boid : boids) EXPECT_NEAR(boid->heading.Length(), 1.0f, 1e-5f);
-  EXPECT_EQ(CountCalls(std::to_string(target->GetID()) + " RequestAttach " + std::to_string(unit->GetID())), 0);
+  EXPECT_EQ(CountCalls(std::to_string(target->GetID()) + " RequestAttach " +
+                       std::to_string(unit->GetID())),
+            0);
 }
 
 TEST_F(FlockStateTest, FormLeavesSurplusBoidsAndCogsWithoutAMeshAlone) {
@@ -245,7 +253,7 @@ TEST_F(FlockStateTest, ABoidCloseToItsAimTurnsAway) {
   boids[1]->heading = Vector3(0, 0, 1);
   flock.SetState("attack", 0);
   world.Frames(20);
-  EXPECT_LT(boids[0]->heading.y, 0.9f);  // pulling away from the aim
+  EXPECT_LT(boids[0]->heading.y, 0.9f);   // pulling away from the aim
   EXPECT_GT(boids[1]->heading.z, 0.99f);  // still seeking it
 }
 
@@ -280,7 +288,8 @@ TEST_F(AttackFormationTest, TheShapeFacesTheEnemyAroundTheOwner) {
     Vector3 enemy;
   };
   // Straight ahead along -x the shape makes a half turn about the vertical.
-  for (const Case& c : {Case{"along z", {5, 0, 40}}, Case{"behind", {-35, 3, 0}}, Case{"ahead", {45, 0, 0}}}) {
+  for (const Case& c :
+       {Case{"along z", {5, 0, 40}}, Case{"behind", {-35, 3, 0}}, Case{"ahead", {45, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     FlockCog* unit = Former(Vector3(5, 0, 0), c.enemy, 0.0f);
     world.Frames(1);
@@ -307,11 +316,13 @@ TEST_F(AttackFormationTest, SpinningFormationsShareOneAngle) {
   // Each flock's update turned the angle on by its frame time x speed.
   EXPECT_NEAR(AttackFormationState::FormationAngle(), 2 * kStep * 2.0f, 1e-5f);
   world.Frames(1);
-  const float angle = 2 * kStep * 2.0f;  // a's rotation of this frame used the angle before its turn
+  const float angle =
+      2 * kStep * 2.0f;  // a's rotation of this frame used the angle before its turn
   const Quaternion q = Quaternion::FromAxisAngle(Vector3(0, 1, 0).Cross(Vector3(0, 0, 1)), angle);
   const float scale = a->flock.GetGroupInfo(2)->dmMeshScale;
-  EXPECT_NEAR((Boids(a->flock, 2)[1]->target - Placed(q, kCornerOrder[1], scale, a->Position)).Length(), 0.0f,
-              1e-4f);
+  EXPECT_NEAR(
+      (Boids(a->flock, 2)[1]->target - Placed(q, kCornerOrder[1], scale, a->Position)).Length(),
+      0.0f, 1e-4f);
 }
 
 TEST_F(AttackFormationTest, PausedBoidsStayAndMissingPartsAreHandled) {
@@ -340,7 +351,8 @@ TEST_F(AttackFormationTest, PausedBoidsStayAndMissingPartsAreHandled) {
   // shape does not spin.
   const Vector3 behind(0, 0, -50);
   BareFlockCog* bare = world.Make<BareFlockCog>(behind);
-  FormerCog* plain = world.Make<FormerCog>(behind, [](FormerCog& c) { c.attachable.MeshFileName = kSquare; });
+  FormerCog* plain =
+      world.Make<FormerCog>(behind, [](FormerCog& c) { c.attachable.MeshFileName = kSquare; });
   for (FlockController* flock : {&bare->flock, &plain->flock}) {
     flock->AddBoids(2, 0);
     for (Boid* boid : Boids(*flock, 0)) boid->target = Vector3(7, 7, 7);
@@ -352,7 +364,8 @@ TEST_F(AttackFormationTest, PausedBoidsStayAndMissingPartsAreHandled) {
   EXPECT_EQ(Boids(bare->flock, 0)[0]->target, Vector3(7, 7, 7));
   const float scale = plain->flock.GetGroupInfo(0)->dmMeshScale;
   const Quaternion facing = Quaternion::RotationBetween(Vector3(1, 0, 0), Vector3(0, 0, 1));
-  EXPECT_NEAR((Boids(plain->flock, 0)[0]->target - Placed(facing, 0, scale, behind)).Length(), 0.0f, 1e-5f);
+  EXPECT_NEAR((Boids(plain->flock, 0)[0]->target - Placed(facing, 0, scale, behind)).Length(), 0.0f,
+              1e-5f);
   EXPECT_EQ(AttackFormationState::FormationAngle(), 1.0f);
 }
 

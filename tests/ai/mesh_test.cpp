@@ -67,7 +67,8 @@ TEST_F(MeshTest, BrokenFilesGiveWhatTheirBytesHold) {
   const std::string deepest = Vertices({{7, 0, 0}});
   const uint32_t depth = 200000;
   std::string nested;
-  for (uint32_t i = 0; i < depth; ++i) nested += U16(0x3D3D) + U32(static_cast<uint32_t>(deepest.size()) + 6 * (depth - i));
+  for (uint32_t i = 0; i < depth; ++i)
+    nested += U16(0x3D3D) + U32(static_cast<uint32_t>(deepest.size()) + 6 * (depth - i));
   nested += deepest;
   struct Case {
     const char* name;
@@ -80,14 +81,19 @@ TEST_F(MeshTest, BrokenFilesGiveWhatTheirBytesHold) {
       {"a header alone", ChunkWithLength(0x4D4D, 6, ""), 0, {}},
       {"half a header", whole.substr(0, 3), 0, {}},
       {"cut in the vertex list", whole.substr(0, whole.size() - 7), 2, {}},
-      {"main longer than the file", ChunkWithLength(0x4D4D, 0xFFFFFFF0u, Editor(Object("a", TriMesh(vertices)))), 3,
+      {"main longer than the file",
+       ChunkWithLength(0x4D4D, 0xFFFFFFF0u, Editor(Object("a", TriMesh(vertices)))),
+       3,
        {}},
       {"lengths below a header", ChunkWithLength(0x4D4D, 2, "") + whole + Order({2, 1}), 3, {2, 1}},
       {"a vertex count past the chunk",
-       Main(Editor(Object("a", TriMesh(ChunkWithLength(0x4110, 6 + 2 + 12, U16(60000) + F32(1) + F32(2) + F32(3)))))),
+       Main(Editor(Object("a", TriMesh(ChunkWithLength(0x4110, 6 + 2 + 12,
+                                                       U16(60000) + F32(1) + F32(2) + F32(3)))))),
        1,
        {}},
-      {"an order count of 2^31", whole + ChunkWithLength(0x4E4E, 6 + 4 + 8, U32(0x80000000u) + U32(0) + U32(2)), 3,
+      {"an order count of 2^31",
+       whole + ChunkWithLength(0x4E4E, 6 + 4 + 8, U32(0x80000000u) + U32(0) + U32(2)),
+       3,
        {0, 2}},
       {"order entries out of range", whole + Order({0, -1, 3, 2, 1 << 30, 1}), 3, {0, 2, 1}},
       {"a name without its end", Main(Editor(Chunk(0x4000, "nameless"))), 0, {}},
@@ -112,7 +118,8 @@ TEST_F(MeshTest, BrokenFilesGiveWhatTheirBytesHold) {
 TEST_F(MeshTest, AttachablesShareOneMeshAndAMissingFileGivesNone) {
   WriteMeshFile("DmMeshes/Shape.ZM", {{1, 0, 0}, {0, 1, 0}}, {1, 0});
   auto make = [&](const std::string& file) {
-    return world.Make<TargetCog>(Vector3(), [&](TargetCog& cog) { cog.attachable.MeshFileName = file; });
+    return world.Make<TargetCog>(Vector3(),
+                                 [&](TargetCog& cog) { cog.attachable.MeshFileName = file; });
   };
   TargetCog* a = make("DmMeshes/Shape.ZM");
   TargetCog* b = make("DmMeshes/Shape.ZM");
@@ -148,10 +155,12 @@ TEST_F(MeshTest, AttachablesShareOneMeshAndAMissingFileGivesNone) {
 
 TEST_F(MeshTest, AMeshStillHeldAtShutDownIsReportedByName) {
   WriteMeshFile("DmMeshes/Held.ZM", {{1, 0, 0}}, {0});
-  world.Make<TargetCog>(Vector3(), [](TargetCog& cog) { cog.attachable.MeshFileName = "DmMeshes/Held.ZM"; });
+  world.Make<TargetCog>(Vector3(),
+                        [](TargetCog& cog) { cog.attachable.MeshFileName = "DmMeshes/Held.ZM"; });
   FatalError error = test::ExpectFatal([&] { world.ai().ShutDown(); });
   EXPECT_EQ(error.expression, "Refcount==0");
-  EXPECT_EQ(error.message, "Resource leak not all references released.\nFileName: DmMeshes/Held.ZM");
+  EXPECT_EQ(error.message,
+            "Resource leak not all references released.\nFileName: DmMeshes/Held.ZM");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 
 class PathTest : public ::testing::Test {
  protected:
-  TravelerCog* Walker(std::vector<Vector3> points, float speed, bool cycle, const std::string& endFunc = "") {
+  TravelerCog* Walker(std::vector<Vector3> points, float speed, bool cycle,
+                      const std::string& endFunc = "") {
     return world.Make<TravelerCog>(Vector3(), [&](TravelerCog& cog) {
       cog.traveler.points = std::move(points);
       cog.traveler.speed = speed;
@@ -75,7 +76,8 @@ TEST_F(PathTest, BezierSmoothingHalvesTheControlPolygon) {
     cog.traveler.interpType = "bezier";
     cog.traveler.interpDepth = 1;
   });
-  const std::vector<Vector3> expected = {{0, 0, 0}, {0.5f, 0.5f, 0}, {1, 0.5f, 0}, {1.5f, 0.5f, 0}, {2, 0, 0}};
+  const std::vector<Vector3> expected = {
+      {0, 0, 0}, {0.5f, 0.5f, 0}, {1, 0.5f, 0}, {1.5f, 0.5f, 0}, {2, 0, 0}};
   EXPECT_EQ(curve->traveler.points, expected);
   TravelerCog* straight = world.Make<TravelerCog>(Vector3(), [](TravelerCog& cog) {
     cog.traveler.points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
@@ -249,7 +251,7 @@ TEST_F(PathTest, ComponentsSurviveBothStreams) {
     Attachable read;
     size = RoundTrip(attachable, read, binary);
     EXPECT_EQ(read.MeshFileName, "DmMeshes/hat.zm");
-    EXPECT_EQ(read.offset, Vector3());  // not streamed
+    EXPECT_EQ(read.offset, Vector3());   // not streamed
     EXPECT_EQ(read.GetMesh(), nullptr);  // reading only names the mesh
   }
   EXPECT_EQ(size, 8u + 4 + 15);

@@ -1,11 +1,11 @@
 // The steering of the flock states: the limited turn on its tables and the
 // weighted behaviours.
 
+#include "ai/Steering.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "ai/Steering.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST(TurnToward, AnglesWrapAtAFullTurnThroughTheTableIndex) {
     int index;
   };
   // 6.6 is the formation's turn limit: about 0.313 radians through the wrap.
-  for (const Case& c : {Case{0.1f, 16}, Case{kTwoPi + 0.1f, 16}, Case{6.6f, 51}, Case{-0.1f, 1008}, Case{0.0f, 0}}) {
+  for (const Case& c : {Case{0.1f, 16}, Case{kTwoPi + 0.1f, 16}, Case{6.6f, 51}, Case{-0.1f, 1008},
+                        Case{0.0f, 0}}) {
     EXPECT_EQ(TurnTableIndex(c.angle), c.index) << c.angle;
   }
   EXPECT_EQ(TurnTableIndex(1e30f), TurnTableIndex(1e30f));  // huge angles stay in the table
@@ -79,8 +80,10 @@ TEST(TurnToward, AnglesWrapAtAFullTurnThroughTheTableIndex) {
 TEST(TurnToward, TablesHoldSixDecimalPlaces) {
   for (int i : {0, 1, 51, 256, 511, 700, 1023}) {
     const double angle = 2.0 * M_PI * i / kTurnTableSize;
-    EXPECT_FLOAT_EQ(TableSin(TableAngle(i) + 1e-4f), static_cast<float>(std::round(std::sin(angle) * 1e6) / 1e6));
-    EXPECT_FLOAT_EQ(TableCos(TableAngle(i) + 1e-4f), static_cast<float>(std::round(std::cos(angle) * 1e6) / 1e6));
+    EXPECT_FLOAT_EQ(TableSin(TableAngle(i) + 1e-4f),
+                    static_cast<float>(std::round(std::sin(angle) * 1e6) / 1e6));
+    EXPECT_FLOAT_EQ(TableCos(TableAngle(i) + 1e-4f),
+                    static_cast<float>(std::round(std::cos(angle) * 1e6) / 1e6));
   }
 }
 
