@@ -3,28 +3,19 @@
 #include "ai/AIZaxel.h"
 #include "ai/DMMesh.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 Attachable::~Attachable() { Release(); }
 
-void Attachable::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("MeshFileName", MeshFileName);
+template <class A>
+void Attachable::Fields(A& a) {
+  a("MeshFileName", MeshFileName);
 }
 
-void Attachable::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("MeshFileName", MeshFileName);
-}
-
-void Attachable::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.WriteString(MeshFileName);
-}
-
-void Attachable::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(MeshFileName);
-}
+void Attachable::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void Attachable::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Attachable::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void Attachable::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Attachable::SetOwner(Cog* owner) {
   mOwner = owner;

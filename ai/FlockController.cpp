@@ -5,6 +5,7 @@
 #include "ai/DMMesh.h"
 #include "ai/FlockState.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -29,62 +30,30 @@ FlockController::~FlockController() {
 
 // ---- streams ----
 
-void FlockController::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.BeginElement("flock_state");
-  writer.WriteAttribute("name", "DefaultInfo");
-  writer.Write("maxAccel", DefaultInfo.maxAccel);
-  writer.Write("maxAngleDelta", DefaultInfo.maxAngleDelta);
-  writer.Write("maxSpeed", DefaultInfo.maxSpeed);
-  writer.Write("squaredSeperationDist", DefaultInfo.squaredSeperationDist);
-  writer.Write("squaredBattleRad", DefaultInfo.squaredBattleRad);
-  writer.Write("squaredDiveDist", DefaultInfo.squaredDiveDist);
-  writer.Write("dmMeshScale", DefaultInfo.dmMeshScale);
-  writer.Write("squaredQueenRad", DefaultInfo.squaredQueenRad);
-  writer.Write("flockOffset", DefaultInfo.flockOffset);
-  writer.EndElement("flock_state");
+template <class A>
+void FlockInfo::Fields(A& a) {
+  a("maxAccel", maxAccel);
+  a("maxAngleDelta", maxAngleDelta);
+  a("maxSpeed", maxSpeed);
+  a("squaredSeperationDist", squaredSeperationDist);
+  a("squaredBattleRad", squaredBattleRad);
+  a("squaredDiveDist", squaredDiveDist);
+  a("dmMeshScale", dmMeshScale);
+  a("squaredQueenRad", squaredQueenRad);
+  a("flockOffset", flockOffset);
 }
 
-void FlockController::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  if (!reader.BeginElement("flock_state")) return;
-  reader.Read("maxAccel", DefaultInfo.maxAccel);
-  reader.Read("maxAngleDelta", DefaultInfo.maxAngleDelta);
-  reader.Read("maxSpeed", DefaultInfo.maxSpeed);
-  reader.Read("squaredSeperationDist", DefaultInfo.squaredSeperationDist);
-  reader.Read("squaredBattleRad", DefaultInfo.squaredBattleRad);
-  reader.Read("squaredDiveDist", DefaultInfo.squaredDiveDist);
-  reader.Read("dmMeshScale", DefaultInfo.dmMeshScale);
-  reader.Read("squaredQueenRad", DefaultInfo.squaredQueenRad);
-  reader.Read("flockOffset", DefaultInfo.flockOffset);
-  reader.EndElement("flock_state");
+template <class A>
+void FlockController::Fields(A& a) {
+  a("DefaultInfo", ::Group("flock_state", DefaultInfo));
 }
 
+void FlockController::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void FlockController::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
 void FlockController::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(DefaultInfo.maxAccel);
-  stream.Write(DefaultInfo.maxAngleDelta);
-  stream.Write(DefaultInfo.maxSpeed);
-  stream.Write(DefaultInfo.squaredSeperationDist);
-  stream.Write(DefaultInfo.squaredBattleRad);
-  stream.Write(DefaultInfo.squaredDiveDist);
-  stream.Write(DefaultInfo.dmMeshScale);
-  stream.Write(DefaultInfo.squaredQueenRad);
-  stream.Write(DefaultInfo.flockOffset);
+  WriteComponent(stream, kCompID, 0, *this);
 }
-
-void FlockController::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(DefaultInfo.maxAccel);
-  stream.Read(DefaultInfo.maxAngleDelta);
-  stream.Read(DefaultInfo.maxSpeed);
-  stream.Read(DefaultInfo.squaredSeperationDist);
-  stream.Read(DefaultInfo.squaredBattleRad);
-  stream.Read(DefaultInfo.squaredDiveDist);
-  stream.Read(DefaultInfo.dmMeshScale);
-  stream.Read(DefaultInfo.squaredQueenRad);
-  stream.Read(DefaultInfo.flockOffset);
-}
+void FlockController::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 // ---- life cycle ----
 

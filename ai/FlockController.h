@@ -53,6 +53,10 @@ struct FlockInfo {
   uint32_t ownerId = 0;
   FlockController* flock = nullptr;
   int group = 0;
+
+  // The configured values, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
 };
 
 struct FlockGroup {
@@ -88,6 +92,9 @@ class FlockController : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // Only DefaultInfo is streamed; groups, boids and states are made at run time.
+  template <class A>
+  void Fields(A& a);
   // Stores the owner, then Init.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Flock Controller"; }

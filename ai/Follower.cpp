@@ -4,6 +4,7 @@
 #include "physics/HeightMap.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -19,37 +20,18 @@ Follower::~Follower() {
   if (AIZaxel* ai = AIZaxel::Instance()) ai->RemoveFollower(this);
 }
 
-void Follower::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("speed", speed);
-  writer.Write("targetDist", targetDist);
-  writer.Write("obeyTerrain", obeyTerrain);
-  writer.Write("hoverHeight", hoverHeight);
+template <class A>
+void Follower::Fields(A& a) {
+  a("speed", speed);
+  a("targetDist", targetDist);
+  a("obeyTerrain", obeyTerrain);
+  a("hoverHeight", hoverHeight);
 }
 
-void Follower::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("speed", speed);
-  reader.Read("targetDist", targetDist);
-  reader.Read("obeyTerrain", obeyTerrain);
-  reader.Read("hoverHeight", hoverHeight);
-}
-
-void Follower::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(speed);
-  stream.Write(targetDist);
-  stream.Write(obeyTerrain);
-  stream.Write(hoverHeight);
-}
-
-void Follower::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(speed);
-  stream.Read(targetDist);
-  stream.Read(obeyTerrain);
-  stream.Read(hoverHeight);
-}
+void Follower::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void Follower::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Follower::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void Follower::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Follower::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -6,6 +6,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -23,49 +24,21 @@ Traveler::~Traveler() {
   if (AIZaxel* ai = AIZaxel::Instance()) ai->RemoveTraveler(this);
 }
 
-void Traveler::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("points", points);
-  writer.Write("speed", speed);
-  writer.Write("cycle", cycle);
-  writer.Write("dist", dist);
-  writer.Write("endFunc", endFunc);
-  writer.Write("interpType", interpType);
-  writer.Write("interpDepth", interpDepth);
+template <class A>
+void Traveler::Fields(A& a) {
+  a("points", points);
+  a("speed", speed);
+  a("cycle", cycle);
+  a("dist", dist);
+  a("endFunc", endFunc);
+  a("interpType", interpType);
+  a("interpDepth", interpDepth);
 }
 
-void Traveler::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("points", points);
-  reader.Read("speed", speed);
-  reader.Read("cycle", cycle);
-  reader.Read("dist", dist);
-  reader.Read("endFunc", endFunc);
-  reader.Read("interpType", interpType);
-  reader.Read("interpDepth", interpDepth);
-}
-
-void Traveler::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.WriteVectorList(points);
-  stream.Write(speed);
-  stream.Write(cycle);
-  stream.Write(dist);
-  stream.WriteString(endFunc);
-  stream.WriteString(interpType);
-  stream.Write(interpDepth);
-}
-
-void Traveler::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadVectorList(points);
-  stream.Read(speed);
-  stream.Read(cycle);
-  stream.Read(dist);
-  stream.ReadString(endFunc);
-  stream.ReadString(interpType);
-  stream.Read(interpDepth);
-}
+void Traveler::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void Traveler::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Traveler::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void Traveler::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Traveler::SetOwner(Cog* owner) {
   mOwner = owner;

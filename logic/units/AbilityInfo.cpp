@@ -1,27 +1,15 @@
 #include "logic/units/AbilityInfo.h"
 
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
-void AbilityInfo::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("AttackingMesh", AttackingMesh);
-  writer.Write("AttackingMeshRotationSpeed", AttackingMeshRotationSpeed);
+template <class A>
+void AbilityInfo::Fields(A& a) {
+  a("AttackingMesh", AttackingMesh);
+  a("AttackingMeshRotationSpeed", AttackingMeshRotationSpeed);
 }
 
-void AbilityInfo::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("AttackingMesh", AttackingMesh);
-  reader.Read("AttackingMeshRotationSpeed", AttackingMeshRotationSpeed);
-}
-
-void AbilityInfo::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.WriteString(AttackingMesh);
-  stream.Write(AttackingMeshRotationSpeed);
-}
-
-void AbilityInfo::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(AttackingMesh);
-  stream.Read(AttackingMeshRotationSpeed);
-}
+void AbilityInfo::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void AbilityInfo::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void AbilityInfo::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void AbilityInfo::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }

@@ -16,6 +16,9 @@ class AbilityInfo : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   const char* GetTypeName() const override { return "Ability Info"; }
 
   // A shape-mesh file name.
