@@ -1,23 +1,14 @@
 #include "logic/units/SelectComp.h"
 
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
-void SelectComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("ObjectName", ObjectName);
+template <class A>
+void SelectComp::Fields(A& a) {
+  a("ObjectName", ObjectName);
 }
 
-void SelectComp::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ObjectName", ObjectName);
-}
-
-void SelectComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.WriteString(ObjectName);
-}
-
-void SelectComp::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(ObjectName);
-}
+void SelectComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void SelectComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void SelectComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void SelectComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }

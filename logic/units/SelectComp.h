@@ -22,6 +22,9 @@ class SelectComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // The display name: the component has no fixed type name.
   const char* GetTypeName() const override { return ObjectName.c_str(); }
 

@@ -27,7 +27,10 @@
 #include "Network/NetUpdateComp.h"
 #include "Network/TCPSocketComp.h"
 #include "Network/UDPSocketComp.h"
+#include "ai/Attachable.h"
 #include "ai/FlockController.h"
+#include "ai/Follower.h"
+#include "ai/Traveler.h"
 #include "audio/Listener.h"
 #include "audio/MediaPlayer.h"
 #include "audio/SoundPlayer.h"
@@ -45,6 +48,8 @@
 #include "graphics/WidgetComp.h"
 #include "io/ControlMap.h"
 #include "io/TextStreamComp.h"
+#include "logic/units/AbilityInfo.h"
+#include "logic/units/SelectComp.h"
 #include "physics/AccelerateComponent.h"
 #include "physics/AirResistanceComponent.h"
 #include "physics/BoundingVolume.h"
@@ -178,6 +183,12 @@ std::vector<StreamedType> AllTypes() {
       CogType<NetController>("NetController"),
       // ai
       Comp<FlockController>("FlockController"),
+      Comp<Traveler>("Traveler"),
+      Comp<Follower>("Follower"),
+      Comp<Attachable>("Attachable"),
+      // logic
+      Comp<AbilityInfo>("AbilityInfo"),
+      Comp<SelectComp>("SelectComp"),
   };
 }
 
