@@ -9,9 +9,9 @@
 #include "logic/IntroFlock.h"
 #include "logic/LevelData.h"
 #include "logic/LogicZaxel.h"
-#include "logic/units/SelectComp.h"
 #include "logic/input/InputController.h"
 #include "logic/units/CreepSpawn.h"
+#include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
 #include "physics/Plosion.h"
@@ -191,8 +191,8 @@ bool GameController::FromClient() const {
 }
 
 bool GameController::Refuse(const char* function, const std::string& reason) const {
-  GetConsole().AddLine(std::string("Refused ") + function + " from player " +
-                       std::to_string(CallSender()) + ": " + reason);
+  GetConsole().AddLine(std::string("Refused ") + function + " from player " + std::to_string(CallSender()) +
+                       ": " + reason);
   return false;
 }
 

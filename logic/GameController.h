@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Texture.h"
 #include "logic/PlayerInfo.h"
 #include "logic/SpawnInfo.h"
-#include "graphics/Texture.h"
 #include "zaxel/Cog.h"
 
 class CreepSpawn;
@@ -107,8 +107,7 @@ class GameController : public CogOf<GameController, PlainCog> {
   SelectComp* GetQueen(int32_t n);
   int32_t AddCreepSpawn(CreepSpawn* spawn);
   // A plosion at the position and a crater in the ground under it.
-  void Explosion(float speed, float startRadius, float endRadius, float strength,
-                 const Vector3& position);
+  void Explosion(float speed, float startRadius, float endRadius, float strength, const Vector3& position);
   // Reads the level file into the level cog (made on the first call).
   void ReadLevelFile(const std::string& file);
   // Builds the match on this machine.

@@ -27,8 +27,8 @@ bool OwnsTheGame() { return !Logic().mMultiplayer || Logic().mServer; }
 std::string TimeLimitText(float elapsed, int32_t limit) {
   const int32_t minutes = static_cast<int32_t>(elapsed / 60.0f);
   const int32_t seconds = static_cast<int32_t>(elapsed - 60.0f * static_cast<float>(minutes));
-  return "Time Limit: " + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds) +
-         " / " + std::to_string(limit) + ":00";
+  return "Time Limit: " + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") +
+         std::to_string(seconds) + " / " + std::to_string(limit) + ":00";
 }
 
 }  // namespace

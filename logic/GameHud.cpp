@@ -56,7 +56,8 @@ void GameController::RefreshHud() {
       menu->SetUnitNanites(static_cast<float>(unit->GetBoidCount()), static_cast<float>(unit->mMaxBoids));
     } else if (selected->kind == SelectComp::kQueen && unit) {
       menu->ShowInfoPanels(true, false);
-      menu->SetPowerBars((unit->mPower1 + unit->mDamage) * kPowerScale, (unit->mPower2 + unit->mDamage) * kPowerScale,
+      menu->SetPowerBars((unit->mPower1 + unit->mDamage) * kPowerScale,
+                         (unit->mPower2 + unit->mDamage) * kPowerScale,
                          (unit->mPower3 + unit->mDamage) * kPowerScale);
       menu->SetUnitNanites(static_cast<float>(unit->GetBoidCount()), static_cast<float>(unit->mMaxBoids));
     } else if (selected->kind == SelectComp::kResource) {
@@ -77,8 +78,9 @@ void GameController::RefreshHud() {
     auto* select = owner ? static_cast<SelectComp*>(owner->GetComponent(SelectComp::kCompID)) : nullptr;
     if (!select || select->kind != SelectComp::kQueen) continue;
     // The queen's type follows from its class (1 to 3).
-    menu->SetQueenSlot(slot++, unit->mUnitClass - 1, 0,
-                       Fraction(static_cast<float>(unit->GetBoidCount()), static_cast<float>(unit->mMaxBoids)));
+    menu->SetQueenSlot(
+        slot++, unit->mUnitClass - 1, 0,
+        Fraction(static_cast<float>(unit->GetBoidCount()), static_cast<float>(unit->mMaxBoids)));
   }
 }
 

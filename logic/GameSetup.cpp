@@ -30,9 +30,7 @@ constexpr float kLeaverDamage = 10.0f;
 LogicZaxel& Logic() { return *LogicZaxel::Instance(); }
 MenuController* Menu() { return Logic().mMenu; }
 
-bool IsSlot(int64_t slot) {
-  return slot >= GameController::kFirstSlot && slot <= GameController::kLastSlot;
-}
+bool IsSlot(int64_t slot) { return slot >= GameController::kFirstSlot && slot <= GameController::kLastSlot; }
 
 bool IsSpeedStep(float speed) {
   for (float step = kMinSpeed; step <= kMaxSpeed; step *= 2.0f) {
@@ -168,8 +166,8 @@ void GameController::SetPlayerInfo(const SlotInfo::Packed& record, std::string n
   }
   if (record.state < SlotInfo::kOpen || record.state > SlotInfo::kBot || record.queen < 0 ||
       record.queen > SlotInfo::kRandomQueen) {
-    Refuse("SetPlayerInfo", "slot state " + std::to_string(record.state) + ", queen " +
-                                std::to_string(record.queen));
+    Refuse("SetPlayerInfo",
+           "slot state " + std::to_string(record.state) + ", queen " + std::to_string(record.queen));
     return;
   }
   if (FromClient() && record.slot != CallSender()) {
@@ -205,8 +203,8 @@ void GameController::GetGameInfo(uint32_t player) {
   }
   SendToPlayer(asker, "SetMapName", Param(mSettings.mMapFile));
   SendToPlayer(asker, "SetMapTiles", Param(mSettings.mTileSet));
-  SendToPlayer(asker, "SetGameOptions", Param(mSettings.mMode, mSettings.mSpeed, mSettings.mTimeLimit,
-                                              mSettings.mResources));
+  SendToPlayer(asker, "SetGameOptions",
+               Param(mSettings.mMode, mSettings.mSpeed, mSettings.mTimeLimit, mSettings.mResources));
 }
 
 void GameController::SetMapName(std::string file) {
@@ -357,7 +355,8 @@ void GameController::ShowConfig() {
   menu->SetConfigText(1, mSettings.mTileSet);
   menu->SetConfigText(2, mSettings.mMode == 0 ? "Survival" : "TeamAttack");
   menu->SetConfigText(3, SpeedText(mSettings.mSpeed));
-  menu->SetConfigText(4, mSettings.mTimeLimit == 0 ? "None" : std::to_string(mSettings.mTimeLimit) + " Minutes");
+  menu->SetConfigText(4,
+                      mSettings.mTimeLimit == 0 ? "None" : std::to_string(mSettings.mTimeLimit) + " Minutes");
   menu->SetConfigText(5, std::to_string(mSettings.mResources) + " Res.");
 }
 

@@ -12,9 +12,9 @@
 #include "logic/GameController.h"
 #include "logic/LevelData.h"
 #include "logic/LogicZaxel.h"
-#include "logic/units/SelectComp.h"
 #include "logic/input/InputController.h"
 #include "logic/screens/MenuController.h"
+#include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
 #include "physics/QuadTree.h"
@@ -40,9 +40,9 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[SpawnInfo::kKindCount] = {
-    {"Queen", "Data/BaseQueen.xml", 50, kHover},      {"Base", "Data/BaseBase.xml", 75, 0.0f},
-    {"Resource", "Data/RockRez.xml", 1, 0.0f},        {"BasePoint", "Data/BasePoint.xml", 0, 0.0f},
-    {"ResSpawner", "Data/ResSpawner.xml", 0, 0.0f},   {"CreepSpawn", "Data/CreepSpawn.xml", 1, kHover},
+    {"Queen", "Data/BaseQueen.xml", 50, kHover},    {"Base", "Data/BaseBase.xml", 75, 0.0f},
+    {"Resource", "Data/RockRez.xml", 1, 0.0f},      {"BasePoint", "Data/BasePoint.xml", 0, 0.0f},
+    {"ResSpawner", "Data/ResSpawner.xml", 0, 0.0f}, {"CreepSpawn", "Data/CreepSpawn.xml", 1, kHover},
 };
 
 constexpr const char* kQueenFiles[] = {"Data/QueenAgr.xml", "Data/QueenDef.xml", "Data/QueenInt.xml"};

@@ -32,5 +32,6 @@ void LevelData::SetWorldWalls(float width) {
   PhysicsZaxel* physics = PhysicsZaxel::Instance();
   if (!physics) return;
   physics->mWorldPlanes = {Plane{1.0f, 0.0f, 0.0f, -kWallInset}, Plane{-1.0f, 0.0f, 0.0f, width - kWallInset},
-                           Plane{0.0f, 0.0f, 1.0f, -kWallInset}, Plane{0.0f, 0.0f, -1.0f, width - kWallInset}};
+                           Plane{0.0f, 0.0f, 1.0f, -kWallInset},
+                           Plane{0.0f, 0.0f, -1.0f, width - kWallInset}};
 }

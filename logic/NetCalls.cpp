@@ -1,6 +1,5 @@
 #include "logic/NetCalls.h"
 
-
 #include "Network/NetFunctionList.h"
 
 namespace {
@@ -15,18 +14,12 @@ struct NetCall {
 // through the server; the server tells its clients the set-up and every
 // unit it creates and removes.
 constexpr NetCall kNetCalls[] = {
-    {"Game", "SetPlayerInfo", NetDirection::kBoth},
-    {"Game", "GetPlayerInfo", NetDirection::kToServer},
-    {"Game", "GetGameInfo", NetDirection::kToServer},
-    {"Game", "RemovePlayer", NetDirection::kBoth},
-    {"Game", "SetMapName", NetDirection::kToClients},
-    {"Game", "SetMapTiles", NetDirection::kToClients},
-    {"Game", "SetGameOptions", NetDirection::kToClients},
-    {"Game", "StartNetGame", NetDirection::kToClients},
-    {"Game", "NetCreate", NetDirection::kToClients},
-    {"Game", "NetRemove", NetDirection::kToClients},
-    {"Game", "NetDoneLoading", NetDirection::kToClients},
-    {"Game", "AttachToRes", NetDirection::kToClients},
+    {"Game", "SetPlayerInfo", NetDirection::kBoth},       {"Game", "GetPlayerInfo", NetDirection::kToServer},
+    {"Game", "GetGameInfo", NetDirection::kToServer},     {"Game", "RemovePlayer", NetDirection::kBoth},
+    {"Game", "SetMapName", NetDirection::kToClients},     {"Game", "SetMapTiles", NetDirection::kToClients},
+    {"Game", "SetGameOptions", NetDirection::kToClients}, {"Game", "StartNetGame", NetDirection::kToClients},
+    {"Game", "NetCreate", NetDirection::kToClients},      {"Game", "NetRemove", NetDirection::kToClients},
+    {"Game", "NetDoneLoading", NetDirection::kToClients}, {"Game", "AttachToRes", NetDirection::kToClients},
 };
 
 }  // namespace

@@ -11,10 +11,9 @@ constexpr const char* kUpgradeNames[PlayerInfo::kUpgradeCount] = {
     "StrengthEnhance", "DamageEnhance", "SpeedEnhance", "Formations"};
 
 constexpr Color kPlayerColors[] = {
-    {0.5f, 0.5f, 0.5f, 1.0f}, {1.0f, 0.3f, 0.3f, 1.0f}, {1.0f, 0.5f, 0.1f, 1.0f},
-    {1.0f, 1.0f, 0.3f, 1.0f}, {1.0f, 0.1f, 0.5f, 1.0f}, {0.5f, 1.0f, 0.1f, 1.0f},
-    {0.5f, 0.1f, 1.0f, 1.0f}, {0.3f, 0.3f, 1.0f, 1.0f}, {0.3f, 1.0f, 1.0f, 1.0f},
-    {0.3f, 1.0f, 0.3f, 1.0f}, {0.1f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.3f, 1.0f, 1.0f},
+    {0.5f, 0.5f, 0.5f, 1.0f}, {1.0f, 0.3f, 0.3f, 1.0f}, {1.0f, 0.5f, 0.1f, 1.0f}, {1.0f, 1.0f, 0.3f, 1.0f},
+    {1.0f, 0.1f, 0.5f, 1.0f}, {0.5f, 1.0f, 0.1f, 1.0f}, {0.5f, 0.1f, 1.0f, 1.0f}, {0.3f, 0.3f, 1.0f, 1.0f},
+    {0.3f, 1.0f, 1.0f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.1f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.3f, 1.0f, 1.0f},
     {0.1f, 0.5f, 1.0f, 1.0f}};
 constexpr Color kOffTableColor{0.1f, 0.1f, 0.1f, 0.75f};
 
@@ -63,9 +62,7 @@ void PlayerInfo::ApplyEnhancements(UnitComp*) {}
 
 void PlayerInfo::ApplyUpgrade(int32_t) {}
 
-bool PlayerInfo::IsFriendly(int32_t player) const {
-  return player == number || allies.count(player) != 0;
-}
+bool PlayerInfo::IsFriendly(int32_t player) const { return player == number || allies.count(player) != 0; }
 
 Color PlayerColor(int32_t index) {
   constexpr int32_t count = static_cast<int32_t>(std::size(kPlayerColors));

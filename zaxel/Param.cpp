@@ -88,10 +88,7 @@ std::string ReadParamString(const uint8_t* field) {
 }
 
 Param::Param(Param&& other) noexcept
-    : data(other.data),
-      NumParams(other.NumParams),
-      DataSize(other.DataSize),
-      mSource(other.mSource) {
+    : data(other.data), NumParams(other.NumParams), DataSize(other.DataSize), mSource(other.mSource) {
   other.data = nullptr;
   other.NumParams = 0;
   other.DataSize = 0;
@@ -119,9 +116,8 @@ Param Param::FromConsole(const std::string& argument) {
 void Param::ReportMismatch(uint32_t expectedCount) const {
   if (mSource != Source::kLocal) {
     GetConsole().AddLine(std::string(mSource == Source::kNetwork ? "Network" : "Console") +
-                         " call dropped: parameter block does not match (" +
-                         std::to_string(NumParams) + " values, " + std::to_string(DataSize) +
-                         " bytes)");
+                         " call dropped: parameter block does not match (" + std::to_string(NumParams) +
+                         " values, " + std::to_string(DataSize) + " bytes)");
     return;
   }
   static const int kLines[] = {122, 122, 131, 142, 153};

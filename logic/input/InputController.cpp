@@ -5,8 +5,8 @@
 #include "logic/LevelData.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/SelectComp.h"
-#include "zaxel/StreamFields.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<InputController> sRegistrar("InputController");
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ai/FlockController.h"
-#include "logic/units/SelectComp.h"
 #include "logic/SpawnInfo.h"
+#include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "zaxel/Cog.h"
 

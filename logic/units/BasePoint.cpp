@@ -10,9 +10,7 @@ BasePoint::BasePoint() {
   mSelectable.kind = SelectComp::kBasePoint;
 }
 
-void BasePoint::Register(CogClass& type) {
-  type.AddComponent<&BasePoint::mSelectable>(SelectComp::kCompID);
-}
+void BasePoint::Register(CogClass& type) { type.AddComponent<&BasePoint::mSelectable>(SelectComp::kCompID); }
 
 void BasePoint::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
 

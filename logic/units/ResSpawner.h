@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "logic/units/SelectComp.h"
 #include "logic/SpawnInfo.h"
+#include "logic/units/SelectComp.h"
 #include "zaxel/Cog.h"
 
 class ResSpawner : public CogOf<ResSpawner, PositionalCog> {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "logic/units/SelectComp.h"
 #include "logic/SpawnInfo.h"
 #include "logic/units/Gatherable.h"
+#include "logic/units/SelectComp.h"
 #include "zaxel/Cog.h"
 
 class Resource : public CogOf<Resource, PositionalCog> {

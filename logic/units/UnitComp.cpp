@@ -4,8 +4,8 @@
 #include "logic/GameController.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/SelectComp.h"
-#include "zaxel/StreamFields.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 constexpr uint32_t kVersion = 0;

@@ -40,13 +40,13 @@ TEST_F(GameSetupTest, OptionStepsAndTheirTexts) {
     const char* expected;
   };
   const Step steps[] = {
-      {"gUp", 3, 3, "Fast"},          {"gUp", 3, 3, "Ultra Fast"},  {"gUp", 3, 3, "Ultra Fast"},
-      {"gDown", 3, 3, "Fast"},        {"gDown", 3, 3, "Normal"},    {"gDown", 3, 3, "Slow"},
-      {"gDown", 3, 3, "Ultra Slow"},  {"gDown", 3, 3, "Ultra Slow"}, {"gUp", 4, 4, "5 Minutes"},
-      {"gDown", 4, 4, "None"},        {"gDown", 4, 4, "None"},      {"gUp", 5, 5, "5 Res."},
-      {"gDown", 5, 5, "4 Res."},      {"gUp", 2, 2, "TeamAttack"},  {"gDown", 2, 2, "Survival"},
-      {"gDown", 1, 1, "Frost"},       {"gUp", 1, 1, "Grass"},       {"gUp", 0, 0, "Crater"},
-      {"gUp", 0, 0, "LevelTwo"},      {"gDown", 0, 0, "Crater"},
+      {"gUp", 3, 3, "Fast"},         {"gUp", 3, 3, "Ultra Fast"},   {"gUp", 3, 3, "Ultra Fast"},
+      {"gDown", 3, 3, "Fast"},       {"gDown", 3, 3, "Normal"},     {"gDown", 3, 3, "Slow"},
+      {"gDown", 3, 3, "Ultra Slow"}, {"gDown", 3, 3, "Ultra Slow"}, {"gUp", 4, 4, "5 Minutes"},
+      {"gDown", 4, 4, "None"},       {"gDown", 4, 4, "None"},       {"gUp", 5, 5, "5 Res."},
+      {"gDown", 5, 5, "4 Res."},     {"gUp", 2, 2, "TeamAttack"},   {"gDown", 2, 2, "Survival"},
+      {"gDown", 1, 1, "Frost"},      {"gUp", 1, 1, "Grass"},        {"gUp", 0, 0, "Crater"},
+      {"gUp", 0, 0, "LevelTwo"},     {"gDown", 0, 0, "Crater"},
   };
   for (const Step& step : steps) {
     Param block(step.option);
@@ -203,21 +203,46 @@ TEST_F(GameSetupTest, RefusalsOfCallsFromOtherMachines) {
   };
   const SlotInfo::Packed slot3{3, SlotInfo::kHuman, 3, 3, 0};
   const std::vector<Refusal> refusals = {
-      {"Refused SetPlayerInfo from player 3: slot 0", [&] { CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{0, 2, 0, 0, 0}, std::string("a")); }},
-      {"Refused SetPlayerInfo from player 3: slot 9", [&] { CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{9, 2, 9, 9, 0}, std::string("a")); }},
-      {"Refused SetPlayerInfo from player 3: slot state 4, queen 0", [&] { CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 4, 3, 3, 0}, std::string("a")); }},
-      {"Refused SetPlayerInfo from player 3: slot state 2, queen 4", [&] { CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 2, 3, 3, 4}, std::string("a")); }},
-      {"Refused SetPlayerInfo from player 3: slot 1 is not its own", [&] { CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{1, 2, 1, 1, 0}, std::string("a")); }},
-      {"Refused RemovePlayer from player 3: player 1 is not itself", [&] { CallFromPeer(3, "RemovePlayer", uint32_t{1}); }},
-      {"Refused RemovePlayer from player 3: player 12", [&] { CallFromPeer(3, "RemovePlayer", uint32_t{12}); }},
-      {"Refused SetMapName from player 1: not a listed level", [&] { CallFromPeer(1, "SetMapName", std::string("../../etc/passwd")); }},
-      {"Refused SetMapTiles from player 1: tile set Sand", [&] { CallFromPeer(1, "SetMapTiles", std::string("Sand")); }},
-      {"Refused SetGameOptions from player 1: speed 3.000000, time 5, resources 1", [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 3.0f, int32_t{5}, int32_t{1}); }},
-      {"Refused SetGameOptions from player 1: speed 1.000000, time 35, resources 1", [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 1.0f, int32_t{35}, int32_t{1}); }},
-      {"Refused SetGameOptions from player 1: speed 1.000000, time 5, resources 6", [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 1.0f, int32_t{5}, int32_t{6}); }},
-      {"Refused GotConnectionInfo from player 0: slots 3 and 3", [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{3}, uint32_t{3}); }},
-      {"Refused GotConnectionInfo from player 0: slots 0 and 1", [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{0}, uint32_t{1}); }},
-      {"Refused AttachToRes from player 1: no unit 4000", [&] { CallFromPeer(1, "AttachToRes", uint32_t{4000}, uint32_t{4001}); }},
+      {"Refused SetPlayerInfo from player 3: slot 0",
+       [&] {
+         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{0, 2, 0, 0, 0}, std::string("a"));
+       }},
+      {"Refused SetPlayerInfo from player 3: slot 9",
+       [&] {
+         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{9, 2, 9, 9, 0}, std::string("a"));
+       }},
+      {"Refused SetPlayerInfo from player 3: slot state 4, queen 0",
+       [&] {
+         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 4, 3, 3, 0}, std::string("a"));
+       }},
+      {"Refused SetPlayerInfo from player 3: slot state 2, queen 4",
+       [&] {
+         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 2, 3, 3, 4}, std::string("a"));
+       }},
+      {"Refused SetPlayerInfo from player 3: slot 1 is not its own",
+       [&] {
+         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{1, 2, 1, 1, 0}, std::string("a"));
+       }},
+      {"Refused RemovePlayer from player 3: player 1 is not itself",
+       [&] { CallFromPeer(3, "RemovePlayer", uint32_t{1}); }},
+      {"Refused RemovePlayer from player 3: player 12",
+       [&] { CallFromPeer(3, "RemovePlayer", uint32_t{12}); }},
+      {"Refused SetMapName from player 1: not a listed level",
+       [&] { CallFromPeer(1, "SetMapName", std::string("../../etc/passwd")); }},
+      {"Refused SetMapTiles from player 1: tile set Sand",
+       [&] { CallFromPeer(1, "SetMapTiles", std::string("Sand")); }},
+      {"Refused SetGameOptions from player 1: speed 3.000000, time 5, resources 1",
+       [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 3.0f, int32_t{5}, int32_t{1}); }},
+      {"Refused SetGameOptions from player 1: speed 1.000000, time 35, resources 1",
+       [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 1.0f, int32_t{35}, int32_t{1}); }},
+      {"Refused SetGameOptions from player 1: speed 1.000000, time 5, resources 6",
+       [&] { CallFromPeer(1, "SetGameOptions", int32_t{0}, 1.0f, int32_t{5}, int32_t{6}); }},
+      {"Refused GotConnectionInfo from player 0: slots 3 and 3",
+       [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{3}, uint32_t{3}); }},
+      {"Refused GotConnectionInfo from player 0: slots 0 and 1",
+       [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{0}, uint32_t{1}); }},
+      {"Refused AttachToRes from player 1: no unit 4000",
+       [&] { CallFromPeer(1, "AttachToRes", uint32_t{4000}, uint32_t{4001}); }},
   };
   for (const Refusal& refusal : refusals) {
     refusal.call();

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/AIZaxel.h"
+#include "ai/Bot.h"
 #include "ai/FlockController.h"
 #include "graphics/GraphicsZaxel.h"
 #include "logic/LogicTestSupport.h"
+#include "logic/controllers/BotController.h"
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
@@ -29,7 +32,9 @@ class GameUnitsTest : public LogicHostTest {
     return Cogs().AccessCog(LastId())->GetPositional();
   }
   uint32_t LastId() const { return std::prev(LogicZaxel::Instance()->mGame->GetUnits().end())->first; }
-  SelectComp* Select(uint32_t id) { return static_cast<SelectComp*>(Cogs().AccessCog(id)->GetComponent(SelectComp::kCompID)); }
+  SelectComp* Select(uint32_t id) {
+    return static_cast<SelectComp*>(Cogs().AccessCog(id)->GetComponent(SelectComp::kCompID));
+  }
 };
 
 TEST_F(GameUnitsTest, TheLevelLoadsEveryPlayersUnits) {
@@ -47,6 +52,20 @@ TEST_F(GameUnitsTest, TheLevelLoadsEveryPlayersUnits) {
   EXPECT_TRUE(Game().GetPlayers().at(2).bot);
 }
 
+TEST_F(GameUnitsTest, EachBotSlotGetsABotOfItsPlayerAndTheBotController) {
+  Call("ResetGame");
+  Frame();
+  auto* bots = static_cast<BotController*>(Cogs().CreateAndSetup("BotController"));
+  StartMatch(3);
+  std::vector<Bot*>& made = AIZaxel::Instance()->GetBots();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->mPlayer, 2);
+  EXPECT_EQ(made[1]->mPlayer, 3);
+  EXPECT_EQ(made[1]->mController, bots);
+  Call("ResetGame");
+  EXPECT_TRUE(AIZaxel::Instance()->GetBots().empty());
+}
+
 TEST_F(GameUnitsTest, EachKindStandsAtItsHeight) {
   struct Case {
     int32_t kind;
@@ -54,10 +73,10 @@ TEST_F(GameUnitsTest, EachKindStandsAtItsHeight) {
     float expectedAboveGround;
   };
   const Case cases[] = {
-      {SpawnInfo::kQueen, -100.0f, 25.0f},     {SpawnInfo::kQueen, 100.0f, 25.0f},
-      {SpawnInfo::kBase, 40.0f, 0.0f},         {SpawnInfo::kResource, 40.0f, 40.0f},
-      {SpawnInfo::kResource, -40.0f, 0.0f},    {SpawnInfo::kBasePoint, 90.0f, 0.0f},
-      {SpawnInfo::kResSpawner, 90.0f, 0.0f},   {SpawnInfo::kCreepSpawn, -10.0f, 25.0f},
+      {SpawnInfo::kQueen, -100.0f, 25.0f},   {SpawnInfo::kQueen, 100.0f, 25.0f},
+      {SpawnInfo::kBase, 40.0f, 0.0f},       {SpawnInfo::kResource, 40.0f, 40.0f},
+      {SpawnInfo::kResource, -40.0f, 0.0f},  {SpawnInfo::kBasePoint, 90.0f, 0.0f},
+      {SpawnInfo::kResSpawner, 90.0f, 0.0f}, {SpawnInfo::kCreepSpawn, -10.0f, 25.0f},
   };
   float x = 150.0f;
   for (const Case& c : cases) {
@@ -128,7 +147,8 @@ TEST_F(GameUnitsTest, ANetCreateOverAUnitsIdReplacesItAndTheNewCogLivesOn) {
   // An id another cog holds (the game controller's) is refused.
   const uint32_t held = Game().GetID();
   CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), held);
-  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: id " + std::to_string(held) + " is held by GameController"));
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: id " + std::to_string(held) +
+                         " is held by GameController"));
   EXPECT_EQ(Cogs().AccessCog(held), &Game());
   // Ids below the first cog id, floats that are no numbers, counts off the table.
   CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), uint32_t{5});
@@ -136,13 +156,16 @@ TEST_F(GameUnitsTest, ANetCreateOverAUnitsIdReplacesItAndTheNewCogLivesOn) {
   SpawnInfo nan(SpawnInfo::kQueen, Vector3(std::nanf(""), 0, 0), 1, 10, 0);
   CallFromPeer(1, "NetCreate", nan, uint32_t{0x20000});
   EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: a value that is not a number"));
-  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 9, 10, 0), uint32_t{0x20001});
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 9, 10, 0),
+               uint32_t{0x20001});
   EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: player 9"));
-  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 1, 10001, 0), uint32_t{0x20002});
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 1, 10001, 0),
+               uint32_t{0x20002});
   EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: boids 10001"));
   EXPECT_EQ(Cogs().AccessCog(0x20000), nullptr);
   // An announced id keeps this machine's own ids above it.
-  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kBasePoint, Vector3(300, 0, 300), 0, 0, -1), uint32_t{0x30000});
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kBasePoint, Vector3(300, 0, 300), 0, 0, -1),
+               uint32_t{0x30000});
   Logic().mMultiplayer = false;
   Cog* mine = Cogs().CreateCog("BasePoint");
   EXPECT_GT(mine->GetID(), 0x30000u);
@@ -212,7 +235,7 @@ TEST_F(GameUnitsTest, ResetGameLeavesOnlyTheControllers) {
   std::multiset<std::string> types;
   for (const auto& [id, cog] : Cogs().GetCogs()) types.insert(cog->GetTypeName());
   EXPECT_EQ(types, (std::multiset<std::string>{"GameController", "InputController", "MenuController",
-                                                "NetAdvertise", "NetController"}));
+                                               "NetAdvertise", "NetController"}));
   EXPECT_TRUE(Game().GetUnits().empty());
   EXPECT_TRUE(Logic().mInMenu);
   EXPECT_FALSE(host->core->GetFrameTimer().IsPaused());
@@ -225,7 +248,8 @@ TEST_F(GameUnitsTest, ALeaverIsKilledThroughItsUnitsDamage) {
   EXPECT_TRUE(ConsoleHas("Player Killed"));
   for (const auto& [id, unit] : Game().GetPlayers().at(2).units) {
     ASSERT_EQ(unit->mDamageTaken.count(0), 1u);
-    EXPECT_GE(unit->mDamageTaken.at(0), 10.0f * static_cast<float>(std::max(unit->mMaxBoids, unit->GetBoidCount())));
+    EXPECT_GE(unit->mDamageTaken.at(0),
+              10.0f * static_cast<float>(std::max(unit->mMaxBoids, unit->GetBoidCount())));
   }
 }
 
@@ -237,7 +261,8 @@ std::vector<uint32_t> ReadMiniMap() {
   d3d9::IDirect3DSurface9* target = nullptr;
   miniMap.GetD3DTexture()->GetSurfaceLevel(0, &target);
   d3d9::IDirect3DSurface9* copy = nullptr;
-  device->CreateOffscreenPlainSurface(256, 256, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+  device->CreateOffscreenPlainSurface(256, 256, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy,
+                                      nullptr);
   device->GetRenderTargetData(target, copy);
   std::vector<uint32_t> pixels(256 * 256);
   std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);

@@ -4,7 +4,6 @@
 // make.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstddef>
@@ -95,15 +94,24 @@ TEST(SpawnInfo, EachKeywordsRecord) {
     int32_t variantLow, variantHigh;
   };
   const Case cases[] = {
-      {"base", 1, 0, 0, 3, -1, -1},          {"superqueen", 0, 1000, 0, 3, 0, 2},
-      {"superenemyqueen", 0, 1000, 0, 2, 0, 2}, {"queen", 0, 50, 0, 3, 0, 2},
-      {"agrqueen", 0, 50, 0, 3, 0, 0},       {"defqueen", 0, 50, 0, 3, 1, 1},
-      {"intqueen", 0, 50, 0, 3, 2, 2},       {"basepoint", 3, 0, 0, 0, -1, -1},
-      {"basept", 3, 0, 0, 0, -1, -1},        {"resource", 2, 0, 15, 0, 0, 3},
-      {"res", 2, 0, 15, 0, 0, 3},            {"resspawner", 4, 0, 0, 0, -1, -1},
-      {"resspawn", 4, 0, 0, 0, -1, -1},      {"enemyqueen", 0, 50, 0, 2, 0, 2},
-      {"creepspawn", 5, 0, 75, 0, -1, -1},   {"creepqueen", 0, 50, 0, 0, 0, 2},
-      {"enemybase", 1, 0, 0, 0, -1, -1},     {"Queen", 3, 0, 0, 0, -1, -1},
+      {"base", 1, 0, 0, 3, -1, -1},
+      {"superqueen", 0, 1000, 0, 3, 0, 2},
+      {"superenemyqueen", 0, 1000, 0, 2, 0, 2},
+      {"queen", 0, 50, 0, 3, 0, 2},
+      {"agrqueen", 0, 50, 0, 3, 0, 0},
+      {"defqueen", 0, 50, 0, 3, 1, 1},
+      {"intqueen", 0, 50, 0, 3, 2, 2},
+      {"basepoint", 3, 0, 0, 0, -1, -1},
+      {"basept", 3, 0, 0, 0, -1, -1},
+      {"resource", 2, 0, 15, 0, 0, 3},
+      {"res", 2, 0, 15, 0, 0, 3},
+      {"resspawner", 4, 0, 0, 0, -1, -1},
+      {"resspawn", 4, 0, 0, 0, -1, -1},
+      {"enemyqueen", 0, 50, 0, 2, 0, 2},
+      {"creepspawn", 5, 0, 75, 0, -1, -1},
+      {"creepqueen", 0, 50, 0, 0, 0, 2},
+      {"enemybase", 1, 0, 0, 0, -1, -1},
+      {"Queen", 3, 0, 0, 0, -1, -1},
       {"xyzzy", 3, 0, 0, 0, -1, -1},
   };
   for (const Case& c : cases) {
@@ -200,14 +208,16 @@ TEST(LevelData, ItsStreamsGiveBackItsStringsAndPlaces) {
   }
   const std::string text = XMLOf(level);
   EXPECT_EQ(text.find("Output.bmp"), std::string::npos);
-  EXPECT_NE(text.find("<texture name=\"MinMap\">Textures/Terrain/LevelTwoMap.png</texture>"), std::string::npos);
+  EXPECT_NE(text.find("<texture name=\"MinMap\">Textures/Terrain/LevelTwoMap.png</texture>"),
+            std::string::npos);
 }
 
 TEST(IntroFlock, SavingWritesNeitherTheAttachableNorTheGraphicInfo) {
   IntroFlock flock;
   const std::string text = XMLOf(flock);
   size_t last = 0;
-  for (const char* comp : {"name=\"mFlock\"", "name=\"boidRender\"", "name=\"particles\"", "name=\"deadBoids\""}) {
+  for (const char* comp :
+       {"name=\"mFlock\"", "name=\"boidRender\"", "name=\"particles\"", "name=\"deadBoids\""}) {
     size_t at = text.find(comp);
     ASSERT_NE(at, std::string::npos) << comp;
     EXPECT_GT(at, last) << comp;
@@ -225,12 +235,14 @@ TEST(NetCalls, TheGameAllowsItsSetUpAndMatchCallsEachItsWay) {
     bool toServer, toClients;
   };
   const Row rows[] = {
-      {"SetPlayerInfo", true, true},   {"GetPlayerInfo", true, false},  {"GetGameInfo", true, false},
-      {"RemovePlayer", true, true},    {"SetMapName", false, true},     {"SetMapTiles", false, true},
-      {"SetGameOptions", false, true}, {"StartNetGame", false, true},   {"NetCreate", false, true},
-      {"NetRemove", false, true},      {"NetDoneLoading", false, true}, {"AttachToRes", false, true},
-      {"Create", false, false},        {"ResetGame", false, false},     {"Exit", false, false},
-      {"GotConnectionInfo", false, false},
+      {"SetPlayerInfo", true, true},   {"GetPlayerInfo", true, false},
+      {"GetGameInfo", true, false},    {"RemovePlayer", true, true},
+      {"SetMapName", false, true},     {"SetMapTiles", false, true},
+      {"SetGameOptions", false, true}, {"StartNetGame", false, true},
+      {"NetCreate", false, true},      {"NetRemove", false, true},
+      {"NetDoneLoading", false, true}, {"AttachToRes", false, true},
+      {"Create", false, false},        {"ResetGame", false, false},
+      {"Exit", false, false},          {"GotConnectionInfo", false, false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(list.IsAllowed("Game", row.function, NetDirection::kToServer), row.toServer) << row.function;

@@ -116,7 +116,8 @@ std::vector<uint8_t> Heights(const Level& level) {
   for (int z = 0; z < kHeightPoints; ++z) {
     for (int x = 0; x < kHeightPoints; ++x) {
       double u = double(x) / (kHeightPoints - 1), v = double(z) / (kHeightPoints - 1);
-      heights[size_t(z) * kHeightPoints + x] = Clamp(level.ground(u, v, Fractal(x, z, 256, 16, 3, level.seed)));
+      heights[size_t(z) * kHeightPoints + x] =
+          Clamp(level.ground(u, v, Fractal(x, z, 256, 16, 3, level.seed)));
     }
   }
   return heights;
@@ -150,7 +151,8 @@ bool WriteMinimapPicture(const std::string& output, const Level& level, const st
       const int x = column * (kHeightPoints - 1) / (kSize - 1);
       const int z = (kSize - 1 - row) * (kHeightPoints - 1) / (kSize - 1);
       const double h = at(x, z);
-      const double light = std::clamp(1.0 + 0.02 * ((at(x - 1, z) - at(x + 1, z)) + (at(x, z + 1) - at(x, z - 1))), 0.6, 1.3);
+      const double light =
+          std::clamp(1.0 + 0.02 * ((at(x - 1, z) - at(x + 1, z)) + (at(x, z + 1) - at(x, z - 1))), 0.6, 1.3);
       double r, g, b;
       if (h < 60.0) {
         r = 40, g = 70, b = 120 + h;
@@ -170,7 +172,8 @@ bool WriteMinimapPicture(const std::string& output, const Level& level, const st
 bool WriteLevelImages(const std::string& output) {
   for (const Level& level : kLevels) {
     const std::vector<uint8_t> heights = Heights(level);
-    if (!WriteHeightImage(output, level, heights) || !WriteMinimapPicture(output, level, heights)) return false;
+    if (!WriteHeightImage(output, level, heights) || !WriteMinimapPicture(output, level, heights))
+      return false;
   }
   return true;
 }
