@@ -76,7 +76,7 @@ void LogicHostTest::SetUp() {
   factories.logic = &CreateLogicZaxel;
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
-  host->core->GetStreamLoader().Load("Config/genesis.xml");
+  host->core->ReadGenesisStream();
   unsetenv("ZAXEL_LOG");
   ASSERT_NE(LogicZaxel::Instance()->mGame, nullptr);
   ASSERT_NE(LogicZaxel::Instance()->mMenu, nullptr);
