@@ -20,7 +20,6 @@ constexpr NetCall kNetCalls[] = {
     {"Game", "SetGameOptions", NetDirection::kToClients}, {"Game", "StartNetGame", NetDirection::kToClients},
     {"Game", "NetCreate", NetDirection::kToClients},      {"Game", "NetRemove", NetDirection::kToClients},
     {"Game", "NetDoneLoading", NetDirection::kToClients}, {"Game", "AttachToRes", NetDirection::kToClients},
-    // The server's bots give their orders on every machine.
     {"BotList", "DoAction", NetDirection::kToClients},
 };
 

@@ -130,8 +130,12 @@ void DevController::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *th
 DevController::~DevController() {
   if (CoreEngine* core = CoreEngine::Instance()) core->UnsubscribeAll(this);
   // Ids start again after a restart, where a saved id would name another
-  // cog. (A controller made only to be written, with id 0, changes nothing.)
-  if (mID != 0) gSavedCameraOwner = 0;
+  // cog, and the falling cogs went with the others. (A controller made only
+  // to be written, with id 0, changes nothing.)
+  if (mID != 0) {
+    gSavedCameraOwner = 0;
+    gCollisionTest = false;
+  }
 }
 
 void DevController::Init(uint32_t) {

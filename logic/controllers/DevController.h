@@ -27,7 +27,8 @@ class DevController : public CogOf<DevController, PositionalCog> {
   static constexpr const char* kFallingFile = "data/falling.xml";
 
   DevController() = default;
-  // Leaves "Console" and forgets the saved game camera.
+  // Leaves "Console" and forgets the saved game camera and the collision
+  // test.
   ~DevController() override;
   DevController(const DevController&) = delete;
   DevController& operator=(const DevController&) = delete;

@@ -74,6 +74,7 @@ void LogicHostTest::SetUp() {
   factories.ai = &CreateAIZaxel;
   factories.network = &CreateNetworkZaxel;
   factories.logic = &CreateLogicZaxel;
+  ChooseModules(factories);
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
   host->core->ReadGenesisStream();
