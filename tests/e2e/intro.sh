@@ -16,6 +16,7 @@ ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=720 ZAXEL_LOG="$game/r
   ZAXEL_INPUT_SCRIPT=mouse.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=150,420,700 \
   ALSOFT_DRIVERS=null "$QV_BUILD/quorvane" || fail "quorvane exited with $?"
 expect_in_order run.log "Creating Cog InputController" "Creating Cog IntroFlock" "Loading Texture Textures/FL512.png"
+grep -q "Resource leak" run.log && fail "a resource leaked"
 for frame in 150 420 700; do [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"; done
 
 # State 0: the picture over the whole screen.
