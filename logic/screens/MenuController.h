@@ -22,6 +22,13 @@
 #include "zaxel/Color.h"
 #include "zaxel/ZaxelMath.h"
 
+// A place in the HUD minimap: u from its left edge, v from its top, each 0
+// to 1 inside it.
+struct MinimapPoint {
+  float u = 0.0f;
+  float v = 0.0f;
+};
+
 class Credits;
 class GameSetupWindow;
 class HudWindow;
@@ -104,8 +111,9 @@ class MenuController : public CogOf<MenuController, PlainCog> {
   void SetConstruction(const std::string& text, float progress);
   void SetResourceIcons(int32_t count0, int32_t count1, int32_t count2);
   void SetCommandButton(int32_t cell, int32_t icon, const std::string& command, int32_t number);
-  // The cursor in 0..1 units of the HUD minimap's rectangle.
-  Vector3 GetMinimapPoint();
+  // The cursor in 0..1 units of the HUD minimap's rectangle (outside it,
+  // beyond that range).
+  MinimapPoint GetMinimapPoint();
 
   // ---- tool tips, tutorial, music ----
   void ShowToolTip(const ToolTipInfo& info);

@@ -118,8 +118,9 @@ void MenuController::SetCommandButton(int32_t cell, int32_t icon, const std::str
 
 // The cursor as the IO module last read it; without one, as the GUI last
 // drew it.
-Vector3 MenuController::GetMinimapPoint() {
-  if (!mHudWindow) return Vector3(0.0f, 0.0f, 0.0f);
+MinimapPoint MenuController::GetMinimapPoint() {
+  Record("GetMinimapPoint");
+  if (!mHudWindow) return {};
   int32_t x = 0, y = 0;
   if (IOZaxel* io = IOZaxel::Instance()) {
     x = io->GetCursor()->x;
@@ -128,7 +129,8 @@ Vector3 MenuController::GetMinimapPoint() {
     x = static_cast<int32_t>(graphics->GetGuiSystem()->GetMousePosition().X);
     y = static_cast<int32_t>(graphics->GetGuiSystem()->GetMousePosition().Y);
   }
-  return mHudWindow->mMinimap.ToRelative(x, y);
+  const Vector3 point = mHudWindow->mMinimap.ToRelative(x, y);
+  return {point.x, point.y};
 }
 
 // ---- tool tips ----

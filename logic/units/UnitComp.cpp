@@ -29,3 +29,7 @@ PlayerInfo* UnitComp::GetOwnerPlayer() const {
 }
 
 int32_t UnitComp::GetBoidCount() const { return mHasFlock ? mFlockController->GetNumBoids() : 0; }
+
+int32_t UnitComp::GetAttachedCount() const { return 0; }
+
+void UnitComp::ShowHoverInfo(SelectComp*) {}

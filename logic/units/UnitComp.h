@@ -14,6 +14,7 @@
 class BotAction;
 class FlockController;
 class PlayerInfo;
+class SelectComp;
 class SoundPlayer3D;
 class UnitAction;
 class UnitInterface;
@@ -59,6 +60,10 @@ class UnitComp : public Component {
   PlayerInfo* GetOwnerPlayer() const;
   // The flock's boids now, 0 without a flock.
   int32_t GetBoidCount() const;
+  // The entries of the attach list of the flock's group 1.
+  int32_t GetAttachedCount() const;
+  // The tool tip about the hovered unit, as this unit sees it.
+  void ShowHoverInfo(SelectComp* hovered);
 
   float mPower3 = 0.0f;
   float mPower2 = 0.0f;
