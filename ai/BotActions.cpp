@@ -1,13 +1,13 @@
 #include "ai/BotActions.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #include "ai/FlockController.h"
 #include "logic/PlayerInfo.h"
 #include "logic/controllers/BotController.h"
 #include "logic/units/Gatherable.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitAction.h"
 #include "logic/units/UnitComp.h"
 #include "zaxel/Cog.h"
 
@@ -46,7 +46,9 @@ bool Carries(const UnitComp& unit) {
   return unit.mFlockController && BotFlock::AttachCount(*unit.mFlockController, 1) > 0;
 }
 
-bool IsConsuming(const UnitComp&) { return false; }
+bool IsConsuming(const UnitComp& unit) {
+  return unit.mAction && unit.mAction->GetType() == UnitAction::kConsume;
+}
 
 // The clone keeps no pointer that may outlive this think step.
 BotContext Detached(const BotContext& context) {
@@ -54,17 +56,6 @@ BotContext Detached(const BotContext& context) {
   copy.player = nullptr;
   copy.controller = nullptr;
   return copy;
-}
-
-// Works for the unit's slot as a plain or an owning pointer.
-template <class Slot>
-void KeepAction(Slot& slot, std::unique_ptr<BotAction> action) {
-  if constexpr (std::is_pointer_v<Slot>) {
-    delete slot;
-    slot = action.release();
-  } else {
-    slot = std::move(action);
-  }
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ UnitComp* BotAction::AssignBest() {
   for (ScoredUnit& entry : scored) entry.score = Score(*entry.unit);
   SortScored();
   UnitComp& unit = *best.unit;
-  if (!unit.mBotAction || !IsSameAction(*unit.mBotAction)) KeepAction(unit.mBotAction, Clone());
+  if (!unit.mBotAction || !IsSameAction(*unit.mBotAction)) unit.mBotAction = Clone();
   unit.mBotImportance = best.score;
   return best.unit;
 }

@@ -18,6 +18,7 @@
 #include "logic/controllers/BotController.h"
 #include "logic/units/Gatherable.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitActions.h"
 #include "logic/units/UnitComp.h"
 #include "support/EngineHost.h"
 
@@ -45,20 +46,6 @@ class BotTestUnit : public CogOf<BotTestUnit, PositionalCog> {
   void WriteXML(XMLWriter&) override {}
   void ReadXML(XMLReader&) override {}
   void Init(uint32_t) override { unit.SetFlock(&flock); }
-  ~BotTestUnit() override {
-    // Until the unit component owns its bot action.
-    ReleaseBotAction();
-  }
-  void ReleaseBotAction() { Drop(unit.mBotAction); }
-  template <class Slot>
-  static void Drop(Slot& slot) {
-    if constexpr (std::is_pointer_v<Slot>) {
-      delete slot;
-      slot = nullptr;
-    } else {
-      slot.reset();
-    }
-  }
 
   void Log(const char* order, uint32_t target) {
     Orders().push_back(std::to_string(mID) + " " + order + " " + std::to_string(target));
@@ -220,8 +207,7 @@ TEST_F(BotWorld, AUnitScoresTenMoreForTheActionItAlreadyDoes) {
   ASSERT_EQ(Orders().size(), 1u);
   EXPECT_NE(Orders()[0], Order(queen, "Gather", current));
   GatherBotAction doing(1.0f, Context(), current.GetID(), nullptr, nullptr);
-  queen.ReleaseBotAction();
-  queen.unit.mBotAction = decltype(queen.unit.mBotAction)(doing.Clone().release());
+  queen.unit.mBotAction = doing.Clone();
   Orders().clear();
   Think();
   EXPECT_EQ(Orders(), (std::vector<std::string>{Order(queen, "Gather", current)}));
@@ -302,6 +288,10 @@ TEST_F(BotWorld, TheScoresOfEachAction) {
   EXPECT_FLOAT_EQ(consume.Score(queen.unit), 0.25f * toBase + 25.0f);
   resource.gatherable.Points = 100;
   EXPECT_FLOAT_EQ(gather.Score(queen.unit), toResource);
+  // ... unless it is on its way to consume what it carries.
+  queen.unit.mAction = std::make_unique<ConsumeAction>(&base.unit);
+  EXPECT_FLOAT_EQ(gather.Score(queen.unit), 0.0f);
+  queen.unit.mAction.reset();
   queen.flock.DropAllAttach(1);
   EXPECT_FLOAT_EQ(gather.Score(queen.unit), 0.0f);  // 30 free boids, 100 points
   resource.gatherable.Points = 30;

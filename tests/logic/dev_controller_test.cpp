@@ -9,7 +9,6 @@
 
 #include "Network/NetworkZaxel.h"
 #include "ai/AIZaxel.h"
-#include "graphics/BasicGraphicInfo.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
 #include "graphics/ZMModel.h"
@@ -290,19 +289,17 @@ TEST_F(DevControllerTest, DeleteClickDestroysAFallingCogAndExplodesAndRemovesAUn
   cog.Position = target;
   Dev().CallFunction("RClick");
   EXPECT_TRUE(Cogs().IsPendingDestroy(&cog));
-  EXPECT_EQ(CountCogs("Plosion"), 0u);
+  EXPECT_EQ(CountCogs("Physics::Plosion"), 0u);
   Frame();
   // A queen in the same place explodes and leaves the match.
   const uint32_t queen = Game().GetQueen(0)->GetOwner()->GetID();
-  if (!Cogs().AccessCog(queen)->GetComponent(BasicGraphicInfo::kCompID))
-    GTEST_SKIP() << "queens are not drawn yet";
   Cogs().AccessCog(queen)->GetPositional()->Position = target;
   Dev().CallFunction("RClick");
-  EXPECT_EQ(CountCogs("Plosion"), 1u);
+  EXPECT_EQ(CountCogs("Physics::Plosion"), 1u);
   EXPECT_EQ(Game().GetUnits().count(queen), 0u);
   // Nothing under the cursor: nothing.
   Dev().CallFunction("RClick");
-  EXPECT_EQ(CountCogs("Plosion"), 1u);
+  EXPECT_EQ(CountCogs("Physics::Plosion"), 1u);
 }
 
 TEST_F(DevControllerTest, ForceClickPushesAlongTheViewInTheGroundPlane) {
