@@ -10,6 +10,14 @@
 #include "zaxel/Cog.h"
 #include "zaxel/Console.h"
 
+namespace {
+
+// How many boids ahead of the update the cells are fetched: enough misses in
+// flight to cover the memory latency.
+constexpr int kPrefetchAhead = 16;
+
+}  // namespace
+
 DeadBoidComp::~DeadBoidComp() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveDeadBoid(this);
 }
@@ -59,7 +67,17 @@ void DeadBoidComp::SetOwner(Cog* owner) {
 void DeadBoidComp::Step(float dt) {
   BoidList& dead = mFlock->GetDeadBoids();
   BoidList& spare = BoidPool::Spare();
+  // The boids lie scattered over the grid, so each one's cells are a cache
+  // miss: the cells of the boid kPrefetchAhead places further on are asked
+  // for while this one is updated. Its position is the one before its move,
+  // rarely in another cell; a wrong guess costs only the miss.
+  auto ahead = dead.begin();
+  for (int k = 0; k < kPrefetchAhead && ahead != dead.end(); ++k) ++ahead;
   for (auto it = dead.begin(); it != dead.end();) {
+    if (ahead != dead.end()) {
+      HeightMap::Prefetch((*ahead)->position.x, (*ahead)->position.z);
+      ++ahead;
+    }
     auto current = it++;
     // Moving the list node itself: releasing a boid allocates nothing.
     if (!UpdateBoid(**current, dt)) spare.splice(spare.end(), dead, current);

@@ -194,6 +194,23 @@ void HeightMap::Sample(float x, float z, float& height, Vector3& normal) {
   normal = BlendedNormal(patch);
 }
 
+void HeightMap::Prefetch(float x, float z) {
+  const float fx = x * gGrid.inverseCellX, fz = z * gGrid.inverseCellZ;
+  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(gGrid.width - 1) &&
+        fz < static_cast<float>(gGrid.depth - 1))) {
+    return;
+  }
+  const HeightCell* low =
+      &gGrid.cells[static_cast<size_t>(fz) * static_cast<size_t>(gGrid.width) + static_cast<size_t>(fx)];
+  const HeightCell* high = low + gGrid.width;
+  // Two neighbouring cells' heights and normals lie within 60 bytes: at most
+  // two cache lines a row.
+  __builtin_prefetch(&low[0].position.y);
+  __builtin_prefetch(&low[1].normal.z);
+  __builtin_prefetch(&high[0].position.y);
+  __builtin_prefetch(&high[1].normal.z);
+}
+
 Plane HeightMap::PlaneAt(const Vector3& p) {
   Patch patch;
   Gather(p.x, p.z, patch);

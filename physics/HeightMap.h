@@ -58,6 +58,10 @@ class HeightMap {
   static Vector3 NormalAt(float x, float z);
   // GetHeight and NormalAt at once, from one read of the cells.
   static void Sample(float x, float z, float& height, Vector3& normal);
+  // Asks the memory system for the cells that GetHeight, NormalAt and Sample
+  // read at (x, z), without waiting for them: callers that query many
+  // scattered points call it some queries ahead, so the reads overlap.
+  static void Prefetch(float x, float z);
   // The tangent plane of the terrain under p (p.y is ignored).
   static Plane PlaneAt(const Vector3& p);
   // Appends the tangent planes of the grid points around the sphere; out is

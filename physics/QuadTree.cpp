@@ -130,29 +130,86 @@ void QuadTreeImp::Move(QuadTreeComp* comp) {
   AddToNode(comp, col, row);
 }
 
+namespace {
+
+// The indices of a level's columns (or rows) whose centre lies strictly
+// within reach of q, as [first, last]; first > last when there are none.
+// Centres grow with the index, so q - centre shrinks with it and the
+// columns within reach form one run: it is found from a guess by evaluating
+// the query's own test on the stored centres, so it holds exactly the
+// columns that test accepts.
+template <class CentreOf>
+void RunWithinReach(float q, float reach, int32_t n, int32_t guess, CentreOf centreOf, int32_t& first, int32_t& last) {
+  auto within = [&](int32_t k) { return std::fabs(q - centreOf(k)) < reach; };
+  first = 1;
+  last = 0;
+  int32_t k = guess;
+  if (!within(k)) {
+    const float offset = q - centreOf(k);
+    if (offset >= reach) {  // the run, if any, lies above the guess
+      do ++k;
+      while (k < n && !(q - centreOf(k) < reach));
+    } else if (offset <= -reach) {  // below it
+      do --k;
+      while (k >= 0 && !(q - centreOf(k) > -reach));
+    }
+    if (k < 0 || k >= n || !within(k)) return;  // NaN ends here too
+  }
+  first = last = k;
+  while (first > 0 && within(first - 1)) --first;
+  while (last + 1 < n && within(last + 1)) ++last;
+}
+
+// The cell index of a coordinate on a level of n cells, held to the level.
+int32_t GuessCell(float q, float worldSize, int32_t n) {
+  const float f = q * static_cast<float>(n) / worldSize;
+  if (!(f >= 0.0f)) return 0;
+  if (f >= static_cast<float>(n)) return n - 1;
+  return static_cast<int32_t>(f);
+}
+
+}  // namespace
+
 void QuadTreeImp::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const {
   if (!mInitialized || !comp->mBody) return;
   const QuadTreeNode* root = mLevels[0][0];
   out.insert(out.end(), root->entries.begin(), root->entries.end());
-  if (root->descendants != 0) {
-    const Vector3& q = comp->mBody->Position;
-    Visit(1, 0, 0, q.x, q.z, comp->mRadius, out);
+  if (root->descendants == 0) return;
+  const Vector3& q = comp->mBody->Position;
+  // Every node of a column shares its centre x, every node of a row its
+  // centre z: a child overlaps when its column and its row are both within
+  // reach, so each level's test reduces to two runs of indices.
+  Runs runs;
+  for (uint32_t level = 1; level < mDepth; ++level) {
+    const int32_t n = 1 << level;
+    const float reach = comp->mRadius + mWorldSize / static_cast<float>(n);
+    const std::vector<QuadTreeNode*>& nodes = mLevels[level];
+    RunWithinReach(
+        q.x, reach, n, GuessCell(q.x, mWorldSize, n), [&](int32_t col) { return nodes[col]->centreX; },
+        runs.firstCol[level], runs.lastCol[level]);
+    RunWithinReach(
+        q.z, reach, n, GuessCell(q.z, mWorldSize, n),
+        [&](int32_t row) { return nodes[static_cast<size_t>(row) * n]->centreZ; }, runs.firstRow[level],
+        runs.lastRow[level]);
   }
+  Visit(1, 0, 0, runs, out);
 }
 
-void QuadTreeImp::Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, float x, float z,
-                        float radius, std::vector<QuadTreeComp*>& out) const {
+void QuadTreeImp::Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, const Runs& runs,
+                        std::vector<QuadTreeComp*>& out) const {
   if (level >= mDepth) return;
-  const uint32_t n = 1u << level;
-  const float reach = radius + mWorldSize / static_cast<float>(n);
+  const int32_t n = 1 << level;
   const std::vector<QuadTreeNode*>& nodes = mLevels[level];
   for (uint32_t child = 0; child < 4; ++child) {
-    uint32_t col = 2 * parentCol + (child & 1u);
-    uint32_t row = 2 * parentRow + (child >> 1);
-    const QuadTreeNode* node = nodes[row * n + col];
-    if (!(std::fabs(x - node->centreX) < reach && std::fabs(z - node->centreZ) < reach)) continue;
-    out.insert(out.end(), node->entries.begin(), node->entries.end());
-    if (node->descendants != 0) Visit(level + 1, col, row, x, z, radius, out);
+    const int32_t col = static_cast<int32_t>(2 * parentCol + (child & 1u));
+    const int32_t row = static_cast<int32_t>(2 * parentRow + (child >> 1));
+    if (col < runs.firstCol[level] || col > runs.lastCol[level] || row < runs.firstRow[level] ||
+        row > runs.lastRow[level]) {
+      continue;
+    }
+    const QuadTreeNode* node = nodes[static_cast<size_t>(row) * n + col];
+    if (!node->entries.empty()) out.insert(out.end(), node->entries.begin(), node->entries.end());
+    if (node->descendants != 0) Visit(level + 1, col, row, runs, out);
   }
 }
 
@@ -171,9 +228,7 @@ void QuadTree::Update(QuadTreeComp* comp, float radius) {
 }
 
 void QuadTree::Move(QuadTreeComp* comp) { TheQuadTree().Move(comp); }
-void QuadTree::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) {
-  TheQuadTree().Query(comp, out);
-}
+void QuadTree::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) { TheQuadTree().Query(comp, out); }
 void QuadTree::Clear() { TheQuadTree().Clear(); }
 bool QuadTree::IsInitialized() { return TheQuadTree().IsInitialized(); }
 bool QuadTree::IsBuilt() { return TheQuadTree().IsBuilt(); }

@@ -33,7 +33,13 @@ class QuadTreeImp {
   void AddToNode(QuadTreeComp* comp, int32_t col, int32_t row);
   void TakeFromNode(QuadTreeComp* comp);
   void ChangeAncestors(int32_t level, int32_t col, int32_t row, int32_t delta);
-  void Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, float x, float z, float radius,
+  // For each level of a query, the columns and rows whose nodes overlap the
+  // querying owner.
+  struct Runs {
+    int32_t firstCol[QuadTree::kMaxDepth], lastCol[QuadTree::kMaxDepth];
+    int32_t firstRow[QuadTree::kMaxDepth], lastRow[QuadTree::kMaxDepth];
+  };
+  void Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, const Runs& runs,
              std::vector<QuadTreeComp*>& out) const;
   void EmptyNodes();
   void ForgetPlacements();
