@@ -71,10 +71,48 @@ void Collider::Step() {
   if (CollideWithHeightmap && HeightMap::HasData()) CollideWithTerrain();
 }
 
+namespace {
+
+// Candidates farther apart than this share over the summed radii (squared)
+// cannot touch; closer ones get the exact test.
+constexpr float kSurelyApart = 1.0001f;
+
+}  // namespace
+
+bool Collider::SurelyApart(const Collider& other) const {
+  if (!mBounding || !other.mBounding || !other.mBody) return true;
+  const float reach = mBounding->BoundingRadius + other.mBounding->BoundingRadius;
+  return (other.mBody->Position - mBody->Position).LengthSquared() > reach * reach * kSurelyApart;
+}
+
+// The candidates are tested as the tree hands them over, most of them far
+// apart and so never gathered. Nothing changes until the first contact is
+// answered, so from the first touching candidate on the rest are collected
+// as the query would list them and worked through in order, exactly as a
+// list from the query would be.
+struct Collider::CandidateScan {
+  Collider* self;
+  std::vector<QuadTreeComp*>* from;  // the touching candidate and all after it
+  bool touched = false;
+};
+
+void Collider::ScanCandidate(void* context, QuadTreeComp* candidate) {
+  CandidateScan& scan = *static_cast<CandidateScan*>(context);
+  if (!scan.touched) {
+    const Collider* other = candidate->GetCollider();
+    if (candidate == scan.self->mQuadTree || !other || scan.self->SurelyApart(*other)) return;
+    Contact contact;
+    if (!scan.self->TestSphere(*other, contact)) return;
+    scan.touched = true;
+  }
+  scan.from->push_back(candidate);
+}
+
 void Collider::CollideWithQuadTree() {
   std::vector<QuadTreeComp*>& candidates = PhysicsZaxel::Instance()->ColliderCandidates();
   candidates.clear();
-  QuadTree::Query(mQuadTree, candidates);
+  CandidateScan scan{this, &candidates};
+  QuadTree::ForEachCandidate(mQuadTree, &Collider::ScanCandidate, &scan);
   for (size_t k = 0; k < candidates.size(); ++k) {
     QuadTreeComp* candidate = candidates[k];
     if (candidate == mQuadTree || !candidate->GetCollider()) continue;

@@ -67,6 +67,11 @@ class Collider : public Component {
 
  private:
   void CollideWithQuadTree();
+  struct CandidateScan;
+  static void ScanCandidate(void* context, QuadTreeComp* candidate);
+  // TestSphere's first test, cheap enough for every candidate: true when the
+  // spheres are surely apart, and TestSphere then fails too.
+  bool SurelyApart(const Collider& other) const;
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();

@@ -2,6 +2,7 @@
 
 #include "physics/QuadTree.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/QuadTreeComp.h"
@@ -170,47 +171,61 @@ int32_t GuessCell(float q, float worldSize, int32_t n) {
 
 }  // namespace
 
-void QuadTreeImp::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const {
+template <class Sink>
+void QuadTreeImp::Walk(const QuadTreeComp* comp, Sink& sink) const {
   if (!mInitialized || !comp->mBody) return;
   const QuadTreeNode* root = mLevels[0][0];
-  out.insert(out.end(), root->entries.begin(), root->entries.end());
+  for (QuadTreeComp* entry : root->entries) sink(entry);
   if (root->descendants == 0) return;
   const Vector3& q = comp->mBody->Position;
   // Every node of a column shares its centre x, every node of a row its
   // centre z: a child overlaps when its column and its row are both within
-  // reach, so each level's test reduces to two runs of indices.
+  // reach, so each level's test reduces to two runs of indices. A level's
+  // nodes lie together, row by row (Init), so they are found by index.
   Runs runs;
   for (uint32_t level = 1; level < mDepth; ++level) {
     const int32_t n = 1 << level;
     const float reach = comp->mRadius + mWorldSize / static_cast<float>(n);
-    const std::vector<QuadTreeNode*>& nodes = mLevels[level];
+    const QuadTreeNode* nodes = mLevels[level][0];
+    runs.nodes[level] = nodes;
     RunWithinReach(
-        q.x, reach, n, GuessCell(q.x, mWorldSize, n), [&](int32_t col) { return nodes[col]->centreX; },
+        q.x, reach, n, GuessCell(q.x, mWorldSize, n), [&](int32_t col) { return nodes[col].centreX; },
         runs.firstCol[level], runs.lastCol[level]);
     RunWithinReach(
         q.z, reach, n, GuessCell(q.z, mWorldSize, n),
-        [&](int32_t row) { return nodes[static_cast<size_t>(row) * n]->centreZ; }, runs.firstRow[level],
+        [&](int32_t row) { return nodes[static_cast<size_t>(row) * n].centreZ; }, runs.firstRow[level],
         runs.lastRow[level]);
   }
-  Visit(1, 0, 0, runs, out);
+  Visit(1, 0, 0, runs, sink);
 }
 
-void QuadTreeImp::Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, const Runs& runs,
-                        std::vector<QuadTreeComp*>& out) const {
+template <class Sink>
+void QuadTreeImp::Visit(uint32_t level, int32_t parentCol, int32_t parentRow, const Runs& runs, Sink& sink) const {
   if (level >= mDepth) return;
   const int32_t n = 1 << level;
-  const std::vector<QuadTreeNode*>& nodes = mLevels[level];
-  for (uint32_t child = 0; child < 4; ++child) {
-    const int32_t col = static_cast<int32_t>(2 * parentCol + (child & 1u));
-    const int32_t row = static_cast<int32_t>(2 * parentRow + (child >> 1));
-    if (col < runs.firstCol[level] || col > runs.lastCol[level] || row < runs.firstRow[level] ||
-        row > runs.lastRow[level]) {
-      continue;
+  // The children (2c, 2r), (2c + 1, 2r), (2c, 2r + 1), (2c + 1, 2r + 1) in
+  // that order, those inside the runs only.
+  const int32_t colBegin = std::max(2 * parentCol, runs.firstCol[level]);
+  const int32_t colEnd = std::min(2 * parentCol + 1, runs.lastCol[level]);
+  const int32_t rowBegin = std::max(2 * parentRow, runs.firstRow[level]);
+  const int32_t rowEnd = std::min(2 * parentRow + 1, runs.lastRow[level]);
+  for (int32_t row = rowBegin; row <= rowEnd; ++row) {
+    for (int32_t col = colBegin; col <= colEnd; ++col) {
+      const QuadTreeNode& node = runs.nodes[level][static_cast<size_t>(row) * n + col];
+      for (QuadTreeComp* entry : node.entries) sink(entry);
+      if (node.descendants != 0) Visit(level + 1, col, row, runs, sink);
     }
-    const QuadTreeNode* node = nodes[static_cast<size_t>(row) * n + col];
-    if (!node->entries.empty()) out.insert(out.end(), node->entries.begin(), node->entries.end());
-    if (node->descendants != 0) Visit(level + 1, col, row, runs, out);
   }
+}
+
+void QuadTreeImp::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const {
+  auto append = [&out](QuadTreeComp* candidate) { out.push_back(candidate); };
+  Walk(comp, append);
+}
+
+void QuadTreeImp::ForEachCandidate(const QuadTreeComp* comp, QuadTree::Visitor visit, void* context) const {
+  auto hand = [visit, context](QuadTreeComp* candidate) { visit(context, candidate); };
+  Walk(comp, hand);
 }
 
 // ---- the facade ----
@@ -229,6 +244,9 @@ void QuadTree::Update(QuadTreeComp* comp, float radius) {
 
 void QuadTree::Move(QuadTreeComp* comp) { TheQuadTree().Move(comp); }
 void QuadTree::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) { TheQuadTree().Query(comp, out); }
+void QuadTree::ForEachCandidate(const QuadTreeComp* comp, Visitor visit, void* context) {
+  TheQuadTree().ForEachCandidate(comp, visit, context);
+}
 void QuadTree::Clear() { TheQuadTree().Clear(); }
 bool QuadTree::IsInitialized() { return TheQuadTree().IsInitialized(); }
 bool QuadTree::IsBuilt() { return TheQuadTree().IsBuilt(); }

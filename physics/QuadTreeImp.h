@@ -16,6 +16,7 @@ class QuadTreeImp {
   void Remove(QuadTreeComp* comp);
   void Move(QuadTreeComp* comp);
   void Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const;
+  void ForEachCandidate(const QuadTreeComp* comp, QuadTree::Visitor visit, void* context) const;
   void Clear();
 
   bool IsInitialized() const { return mInitialized; }
@@ -36,11 +37,16 @@ class QuadTreeImp {
   // For each level of a query, the columns and rows whose nodes overlap the
   // querying owner.
   struct Runs {
+    const QuadTreeNode* nodes[QuadTree::kMaxDepth];  // the level's first node
     int32_t firstCol[QuadTree::kMaxDepth], lastCol[QuadTree::kMaxDepth];
     int32_t firstRow[QuadTree::kMaxDepth], lastRow[QuadTree::kMaxDepth];
   };
-  void Visit(uint32_t level, uint32_t parentCol, uint32_t parentRow, const Runs& runs,
-             std::vector<QuadTreeComp*>& out) const;
+  // Hands every candidate of a query to sink(candidate), in the query's
+  // order.
+  template <class Sink>
+  void Walk(const QuadTreeComp* comp, Sink& sink) const;
+  template <class Sink>
+  void Visit(uint32_t level, int32_t parentCol, int32_t parentRow, const Runs& runs, Sink& sink) const;
   void EmptyNodes();
   void ForgetPlacements();
 
