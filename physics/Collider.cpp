@@ -1,8 +1,11 @@
 #include "physics/Collider.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "physics/BoundingVolume.h"
+#include "physics/Float4.h"
 #include "physics/FrictionComponent.h"
 #include "physics/HeightMap.h"
 #include "physics/MassComponent.h"
@@ -73,9 +76,26 @@ void Collider::Step() {
 
 namespace {
 
+using physics_simd::Float4;
+using physics_simd::Splat;
+
+// Bit k set when planes[k] (of four) lies within radius of the point by
+// Plane::Distance, computed as it computes it.
+int PlanesWithin(const Plane* planes, const Vector3& point, float radius) {
+  Float4 nx = physics_simd::Load(&planes[0].nx), ny = physics_simd::Load(&planes[1].nx);
+  Float4 nz = physics_simd::Load(&planes[2].nx), d = physics_simd::Load(&planes[3].nx);
+  Transpose(nx, ny, nz, d);
+  const Float4 distance = nx * Splat(point.x) + ny * Splat(point.y) + nz * Splat(point.z) + d;
+  return Lanes(distance <= Splat(radius));
+}
+
 // Candidates farther apart than this share over the summed radii (squared)
 // cannot touch; closer ones get the exact test.
 constexpr float kSurelyApart = 1.0001f;
+
+// Below this squared length the centres coincide and the normal is up.
+constexpr float kCoincident = 1e-5f;
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
 
 }  // namespace
 
@@ -83,6 +103,23 @@ bool Collider::SurelyApart(const Collider& other) const {
   if (!mBounding || !other.mBounding || !other.mBody) return true;
   const float reach = mBounding->BoundingRadius + other.mBounding->BoundingRadius;
   return (other.mBody->Position - mBody->Position).LengthSquared() > reach * reach * kSurelyApart;
+}
+
+bool Collider::TestSphere(const Collider& other, Contact& contact) const {
+  if (SurelyApart(other)) return false;
+  const float radius = mBounding->BoundingRadius;
+  const float otherRadius = other.mBounding->BoundingRadius;
+  const float reach = radius + otherRadius;
+  const float distance = std::sqrt((other.mBody->Position - mBody->Position).LengthSquared());
+  if (!(distance < reach)) return false;
+  Vector3 normal = (mBody->Position + mBounding->CenterMass) - (other.mBody->Position + other.mBounding->CenterMass);
+  if (normal.LengthSquared() < kCoincident) normal = kUp;
+  normal.Normalize();
+  const float penetration = radius + otherRadius - distance;
+  contact.correctedPosition = mBody->Position + normal * penetration;
+  contact.point = contact.correctedPosition - normal * radius;
+  contact.normal = normal;
+  return true;
 }
 
 // The candidates are tested as the tree hands them over, most of them far
@@ -96,23 +133,28 @@ struct Collider::CandidateScan {
   bool touched = false;
 };
 
-void Collider::ScanCandidate(void* context, QuadTreeComp* candidate) {
+void Collider::ScanCandidates(void* context, QuadTreeComp* const* candidates, size_t count) {
   CandidateScan& scan = *static_cast<CandidateScan*>(context);
+  const Collider& self = *scan.self;
+  size_t k = 0;
   if (!scan.touched) {
-    const Collider* other = candidate->GetCollider();
-    if (candidate == scan.self->mQuadTree || !other || scan.self->SurelyApart(*other)) return;
     Contact contact;
-    if (!scan.self->TestSphere(*other, contact)) return;
+    for (; k < count; ++k) {
+      const Collider* other = candidates[k]->GetCollider();
+      if (!other || candidates[k] == self.mQuadTree || self.SurelyApart(*other)) continue;
+      if (self.TestSphere(*other, contact)) break;
+    }
+    if (k == count) return;
     scan.touched = true;
   }
-  scan.from->push_back(candidate);
+  scan.from->insert(scan.from->end(), candidates + k, candidates + count);
 }
 
 void Collider::CollideWithQuadTree() {
   std::vector<QuadTreeComp*>& candidates = PhysicsZaxel::Instance()->ColliderCandidates();
   candidates.clear();
   CandidateScan scan{this, &candidates};
-  QuadTree::ForEachCandidate(mQuadTree, &Collider::ScanCandidate, &scan);
+  QuadTree::ForEachCandidate(mQuadTree, &Collider::ScanCandidates, &scan);
   for (size_t k = 0; k < candidates.size(); ++k) {
     QuadTreeComp* candidate = candidates[k];
     if (candidate == mQuadTree || !candidate->GetCollider()) continue;
@@ -143,13 +185,25 @@ void Collider::CollideWithTerrain() {
   HeightMap::CollisionPlanes(mBody->Position, mBounding->BoundingRadius, planes);
   Vector3 summedNormal, summedPoint;
   int count = 0;
-  for (const Plane& plane : planes) {
-    Contact contact;
-    if (!TestPlane(plane, contact)) continue;
-    summedNormal = (summedNormal + contact.normal).GetNormalized();
-    summedPoint += contact.point;
+  // Most planes lie farther than the radius: four at a time, the ones that
+  // TestPlane passes are picked out by its own distance test, and only those
+  // get the full test.
+  const Vector3 centre = mBody->Position + mBounding->CenterMass;
+  const size_t whole = planes.size() / 4 * 4;
+  Contact onPlane;
+  auto add = [&](const Plane& plane) {
+    if (!TestPlane(plane, onPlane)) return;
+    summedNormal = (summedNormal + onPlane.normal).GetNormalized();
+    summedPoint += onPlane.point;
     ++count;
+  };
+  for (size_t k = 0; k < whole; k += 4) {
+    int touching = PlanesWithin(&planes[k], centre, mBounding->BoundingRadius);
+    for (size_t lane = k; touching != 0; ++lane, touching >>= 1) {
+      if (touching & 1) add(planes[lane]);
+    }
   }
+  for (size_t k = whole; k < planes.size(); ++k) add(planes[k]);
   if (count > 0) {
     Vector3 normal = summedNormal.GetNormalized();
     Vector3 point = summedPoint / static_cast<float>(count);

@@ -7,6 +7,7 @@
 // restitution and friction to both bodies. An object that hits the terrain
 // slower than the module's MinSpeed comes to rest.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "physics/Plane.h"
@@ -68,10 +69,10 @@ class Collider : public Component {
  private:
   void CollideWithQuadTree();
   struct CandidateScan;
-  static void ScanCandidate(void* context, QuadTreeComp* candidate);
+  static void ScanCandidates(void* context, QuadTreeComp* const* candidates, size_t count);
   // TestSphere's first test, cheap enough for every candidate: true when the
   // spheres are surely apart, and TestSphere then fails too.
-  bool SurelyApart(const Collider& other) const;
+  inline bool SurelyApart(const Collider& other) const;
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();

@@ -30,6 +30,8 @@ inline Float4 operator-(Float4 a, Float4 b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline Float4 operator*(Float4 a, Float4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline Float4 operator/(Float4 a, Float4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline Float4 Sqrt(Float4 a) { return {_mm_sqrt_ps(a.v)}; }
+// Unary minus: the sign bit flipped.
+inline Float4 Negate(Float4 a) { return {_mm_xor_ps(_mm_set1_ps(-0.0f), a.v)}; }
 // std::fabs: the sign bit cleared.
 inline Float4 Abs(Float4 a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
 
@@ -62,6 +64,9 @@ inline Mask4 operator!=(Float4 a, Float4 b) { return {_mm_cmpneq_ps(a.v, b.v)}; 
 inline Mask4 operator&(Mask4 a, Mask4 b) { return {_mm_and_ps(a.bits, b.bits)}; }
 inline Mask4 operator|(Mask4 a, Mask4 b) { return {_mm_or_ps(a.bits, b.bits)}; }
 inline Mask4 operator~(Mask4 a) { return {_mm_xor_ps(a.bits, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+// Bit k set when lane k of the mask is.
+inline int Lanes(Mask4 a) { return _mm_movemask_ps(a.bits); }
+
 // ifTrue in the lanes of the mask, ifFalse in the others.
 inline Float4 Select(Mask4 mask, Float4 ifTrue, Float4 ifFalse) {
   return {_mm_or_ps(_mm_and_ps(mask.bits, ifTrue.v), _mm_andnot_ps(mask.bits, ifFalse.v))};

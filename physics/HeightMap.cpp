@@ -166,14 +166,6 @@ void HeightMap::CollisionPlanes(const Vector3& centre, float radius, std::vector
   float j0 = std::max(0.0f, cj - rj);
   float j1 = std::min(static_cast<float>(gHeightGrid.depth - 2), cj + rj);
   if (!(i0 < i1) || !(j0 < j1)) return;
-  const int32_t iBegin = static_cast<int32_t>(i0), iEnd = static_cast<int32_t>(i1);
-  const int32_t jBegin = static_cast<int32_t>(j0), jEnd = static_cast<int32_t>(j1);
-  // At a grid point the blend is the cell itself: its height and normal (the
-  // plane's own scaling normalises the normal).
-  for (int32_t j = jBegin; j < jEnd; ++j) {
-    const PackedCell* cell = &gHeightGrid.packed[static_cast<size_t>(j) * gHeightGrid.width + iBegin];
-    for (int32_t i = iBegin; i < iEnd; ++i, ++cell) {
-      out.push_back(MakePlane(cell->normal, i * gHeightGrid.cellX, cell->height, j * gHeightGrid.cellZ));
-    }
-  }
+  AppendGridPlanes(static_cast<int32_t>(i0), static_cast<int32_t>(i1), static_cast<int32_t>(j0),
+                   static_cast<int32_t>(j1), out);
 }

@@ -79,12 +79,14 @@ void QuadTreeImp::AddToNode(QuadTreeComp* comp, int32_t col, int32_t row) {
   comp->mNode = node;
   comp->mNodeIndex = static_cast<int32_t>(node->entries.size());
   node->entries.push_back(comp);
+  ++mLevelEntries[comp->mLevel];
   ChangeAncestors(comp->mLevel, col, row, +1);
 }
 
 void QuadTreeImp::TakeFromNode(QuadTreeComp* comp) {
   RemoveAtPosition(comp->mNode->entries, comp->mNodeIndex,
                    [](QuadTreeComp* moved, int32_t position) { moved->mNodeIndex = position; });
+  --mLevelEntries[comp->mLevel];
   ChangeAncestors(comp->mLevel, comp->mColumn, comp->mRow, -1);
   comp->mNode = nullptr;
   comp->mNodeIndex = -1;
@@ -162,69 +164,144 @@ void RunWithinReach(float q, float reach, int32_t n, int32_t guess, CentreOf cen
 }
 
 // The cell index of a coordinate on a level of n cells, held to the level.
-int32_t GuessCell(float q, float worldSize, int32_t n) {
-  const float f = q * static_cast<float>(n) / worldSize;
+int32_t GuessCell(float q, float inverseCellSize, int32_t n) {
+  const float f = q * inverseCellSize;
   if (!(f >= 0.0f)) return 0;
   if (f >= static_cast<float>(n)) return n - 1;
   return static_cast<int32_t>(f);
 }
 
+// The interleaved bits of a node's row and column (the column's the lower
+// ones): nodes of one level in this order are in the order of the walk.
+uint32_t WalkKey(uint32_t col, uint32_t row) {
+  auto spread = [](uint32_t v) {
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    return (v | (v << 1)) & 0x55555555u;
+  };
+  return spread(col) | (spread(row) << 1);
+}
+
 }  // namespace
+
+void QuadTreeImp::FindRuns(const QuadTreeComp& comp, uint32_t lastLevel, Runs& runs) const {
+  const Vector3& q = comp.mBody->Position;
+  for (uint32_t level = 1; level <= lastLevel; ++level) {
+    const int32_t n = 1 << level;
+    const float reach = comp.mRadius + mCellSize[level];
+    const QuadTreeNode* nodes = mLevels[level][0];
+    runs.nodes[level] = nodes;
+    RunWithinReach(
+        q.x, reach, n, GuessCell(q.x, mInverseCellSize[level], n), [&](int32_t col) { return nodes[col].centreX; },
+        runs.firstCol[level], runs.lastCol[level]);
+    RunWithinReach(
+        q.z, reach, n, GuessCell(q.z, mInverseCellSize[level], n),
+        [&](int32_t row) { return nodes[static_cast<size_t>(row) * n].centreZ; }, runs.firstRow[level],
+        runs.lastRow[level]);
+  }
+}
 
 template <class Sink>
 void QuadTreeImp::Walk(const QuadTreeComp* comp, Sink& sink) const {
   if (!mInitialized || !comp->mBody) return;
   const QuadTreeNode* root = mLevels[0][0];
-  for (QuadTreeComp* entry : root->entries) sink(entry);
+  if (!root->entries.empty()) sink(root->entries.data(), root->entries.size());
   if (root->descendants == 0) return;
-  const Vector3& q = comp->mBody->Position;
-  // Every node of a column shares its centre x, every node of a row its
-  // centre z: a child overlaps when its column and its row are both within
-  // reach, so each level's test reduces to two runs of indices. A level's
-  // nodes lie together, row by row (Init), so they are found by index.
+  uint32_t deepest = mDepth - 1;  // the deepest level holding entries
+  while (deepest > 0 && mLevelEntries[deepest] == 0) --deepest;
+  if (deepest == 0) return;
   Runs runs;
-  for (uint32_t level = 1; level < mDepth; ++level) {
-    const int32_t n = 1 << level;
-    const float reach = comp->mRadius + mWorldSize / static_cast<float>(n);
-    const QuadTreeNode* nodes = mLevels[level][0];
-    runs.nodes[level] = nodes;
-    RunWithinReach(
-        q.x, reach, n, GuessCell(q.x, mWorldSize, n), [&](int32_t col) { return nodes[col].centreX; },
-        runs.firstCol[level], runs.lastCol[level]);
-    RunWithinReach(
-        q.z, reach, n, GuessCell(q.z, mWorldSize, n),
-        [&](int32_t row) { return nodes[static_cast<size_t>(row) * n].centreZ; }, runs.firstRow[level],
-        runs.lastRow[level]);
-  }
-  Visit(1, 0, 0, runs, sink);
+  FindRuns(*comp, deepest, runs);
+  uint32_t firstHeld = 1;  // the highest level below the root holding entries
+  while (mLevelEntries[firstHeld] == 0) ++firstHeld;
+  if (firstHeld == deepest && WalkOneLevel(runs, deepest, sink)) return;
+  WalkAll(runs, sink);
 }
 
 template <class Sink>
-void QuadTreeImp::Visit(uint32_t level, int32_t parentCol, int32_t parentRow, const Runs& runs, Sink& sink) const {
-  if (level >= mDepth) return;
-  const int32_t n = 1 << level;
-  // The children (2c, 2r), (2c + 1, 2r), (2c, 2r + 1), (2c + 1, 2r + 1) in
-  // that order, those inside the runs only.
-  const int32_t colBegin = std::max(2 * parentCol, runs.firstCol[level]);
-  const int32_t colEnd = std::min(2 * parentCol + 1, runs.lastCol[level]);
-  const int32_t rowBegin = std::max(2 * parentRow, runs.firstRow[level]);
-  const int32_t rowEnd = std::min(2 * parentRow + 1, runs.lastRow[level]);
-  for (int32_t row = rowBegin; row <= rowEnd; ++row) {
-    for (int32_t col = colBegin; col <= colEnd; ++col) {
-      const QuadTreeNode& node = runs.nodes[level][static_cast<size_t>(row) * n + col];
-      for (QuadTreeComp* entry : node.entries) sink(entry);
-      if (node.descendants != 0) Visit(level + 1, col, row, runs, sink);
+bool QuadTreeImp::WalkOneLevel(const Runs& runs, uint32_t level, Sink& sink) const {
+  // Every entry sits on this level: the walk reaches a node there exactly
+  // when the node and all its ancestors lie inside their levels' runs (an
+  // ancestor of a node with entries has descendants), and it reaches them in
+  // the order of WalkKey. Large runs are left to the full walk.
+  constexpr int32_t kMaxNodes = 16;
+  const int32_t cols = runs.lastCol[level] - runs.firstCol[level] + 1;
+  const int32_t rows = runs.lastRow[level] - runs.firstRow[level] + 1;
+  if (cols <= 0 || rows <= 0) return true;
+  if (cols * rows > kMaxNodes) return false;
+  struct Found {
+    uint32_t key;
+    const QuadTreeNode* node;
+  };
+  Found found[kMaxNodes];
+  int32_t count = 0;
+  for (int32_t row = runs.firstRow[level]; row <= runs.lastRow[level]; ++row) {
+    for (int32_t col = runs.firstCol[level]; col <= runs.lastCol[level]; ++col) {
+      const QuadTreeNode& node = runs.nodes[level][(static_cast<size_t>(row) << level) + col];
+      if (node.entries.empty()) continue;
+      bool reached = true;
+      for (uint32_t up = 1; up < level && reached; ++up) {
+        const int32_t c = col >> up, r = row >> up;
+        const uint32_t at = level - up;
+        reached = c >= runs.firstCol[at] && c <= runs.lastCol[at] && r >= runs.firstRow[at] && r <= runs.lastRow[at];
+      }
+      if (!reached) continue;
+      // In key order as they come in: at most a few.
+      Found entry{WalkKey(static_cast<uint32_t>(col), static_cast<uint32_t>(row)), &node};
+      int32_t k = count++;
+      for (; k > 0 && found[k - 1].key > entry.key; --k) found[k] = found[k - 1];
+      found[k] = entry;
     }
+  }
+  for (int32_t k = 0; k < count; ++k) sink(found[k].node->entries.data(), found[k].node->entries.size());
+  return true;
+}
+
+template <class Sink>
+void QuadTreeImp::WalkAll(const Runs& runs, Sink& sink) const {
+  // Depth first, each node's entries before the nodes below it, the
+  // children of a node in the order (2c, 2r), (2c + 1, 2r), (2c, 2r + 1),
+  // (2c + 1, 2r + 1), and of those only the ones inside the level's runs.
+  // One frame per level holds the children of the node being walked there.
+  struct Frame {
+    int32_t colBegin, colEnd, rowEnd, col, row;
+  };
+  Frame frames[QuadTree::kMaxDepth];
+  auto enter = [&](uint32_t level, int32_t parentCol, int32_t parentRow) {
+    Frame& frame = frames[level];
+    frame.colBegin = frame.col = std::max(2 * parentCol, runs.firstCol[level]);
+    frame.colEnd = std::min(2 * parentCol + 1, runs.lastCol[level]);
+    frame.row = std::max(2 * parentRow, runs.firstRow[level]);
+    frame.rowEnd = std::min(2 * parentRow + 1, runs.lastRow[level]);
+    if (frame.colBegin > frame.colEnd) frame.row = frame.rowEnd + 1;  // no child at all
+  };
+  uint32_t level = 1;
+  enter(1, 0, 0);
+  while (level > 0) {
+    Frame& frame = frames[level];
+    if (frame.row > frame.rowEnd) {
+      --level;
+      continue;
+    }
+    const int32_t col = frame.col, row = frame.row;
+    if (++frame.col > frame.colEnd) {
+      frame.col = frame.colBegin;
+      ++frame.row;
+    }
+    const QuadTreeNode& node = runs.nodes[level][(static_cast<size_t>(row) << level) + col];
+    if (!node.entries.empty()) sink(node.entries.data(), node.entries.size());
+    if (node.descendants != 0 && level + 1 < mDepth) enter(++level, col, row);
   }
 }
 
 void QuadTreeImp::Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out) const {
-  auto append = [&out](QuadTreeComp* candidate) { out.push_back(candidate); };
+  auto append = [&out](QuadTreeComp* const* first, size_t count) { out.insert(out.end(), first, first + count); };
   Walk(comp, append);
 }
 
 void QuadTreeImp::ForEachCandidate(const QuadTreeComp* comp, QuadTree::Visitor visit, void* context) const {
-  auto hand = [visit, context](QuadTreeComp* candidate) { visit(context, candidate); };
+  auto hand = [visit, context](QuadTreeComp* const* first, size_t count) { visit(context, first, count); };
   Walk(comp, hand);
 }
 

@@ -41,12 +41,19 @@ class QuadTreeImp {
     int32_t firstCol[QuadTree::kMaxDepth], lastCol[QuadTree::kMaxDepth];
     int32_t firstRow[QuadTree::kMaxDepth], lastRow[QuadTree::kMaxDepth];
   };
-  // Hands every candidate of a query to sink(candidate), in the query's
-  // order.
+  // Hands the candidates of a query to sink(first, count), a node's entries
+  // at a time, in the query's order.
   template <class Sink>
   void Walk(const QuadTreeComp* comp, Sink& sink) const;
+  void FindRuns(const QuadTreeComp& comp, uint32_t lastLevel, Runs& runs) const;
+  // The walk when all entries below the root sit on that one level; false,
+  // handing nothing over, when the runs there are too large for it.
   template <class Sink>
-  void Visit(uint32_t level, int32_t parentCol, int32_t parentRow, const Runs& runs, Sink& sink) const;
+  bool WalkOneLevel(const Runs& runs, uint32_t level, Sink& sink) const;
+  template <class Sink>
+  void WalkAll(const Runs& runs, Sink& sink) const;
+  // The cell side of each level for the world size, and its inverse.
+  void SizeLevels();
   void EmptyNodes();
   void ForgetPlacements();
 
@@ -56,6 +63,10 @@ class QuadTreeImp {
   bool mInitialized = false;
   bool mBuilt = false;
   float mWorldSize = 0.0f;
+  float mCellSize[QuadTree::kMaxDepth] = {};
+  // The number of components placed on each level.
+  uint32_t mLevelEntries[QuadTree::kMaxDepth] = {};
+  float mInverseCellSize[QuadTree::kMaxDepth] = {};
   std::unique_ptr<QuadTreeNode[]> mNodes;
 };
 

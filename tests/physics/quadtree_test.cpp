@@ -181,8 +181,6 @@ TEST_F(QuadTreeTest, QueriesListTheCandidatesInTheOrderOfTheNodeWalk) {
   const float world = 642.5f;
   QuadTree::BuildTree(world);
   SeedRandom(11);
-  for (int i = 0; i < 400; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(0.5f, 30.0f));
-  for (int i = 0; i < 8; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(60.0f, 700.0f));
   // Points on the enlarged edges of nodes (radius 1 plus the level's cell
   // from a centre), outside the world and not finite, besides random ones.
   std::vector<Vector3> points;
@@ -196,17 +194,28 @@ TEST_F(QuadTreeTest, QueriesListTheCandidatesInTheOrderOfTheNodeWalk) {
     points.push_back(p);
   }
   for (int i = 0; i < 300; ++i) points.push_back({RandomFloat(-20, world + 20), 0.0f, RandomFloat(-20, world + 20)});
-  const float radii[] = {0.0f, 1.0f, 7.5f, 45.0f, 900.0f, -15.0f, kNaN};
-  Spot& probe = Add(0.0f, 0.0f, 1.0f);
-  for (float radius : radii) {
-    QuadTree::Update(&probe.quad, radius);
-    for (const Vector3& p : points) {
-      probe.Position = p;
-      std::vector<QuadTreeComp*> expected(QuadTree::GetNode(0, 0, 0)->entries);
-      WalkBelow(1, 0, 0, p.x, p.z, radius, expected);
-      EXPECT_EQ(Query(probe), expected) << "radius " << radius << " at " << p.x << ", " << p.z;
+  // The probe stays outside the world, so it is in no node: it asks from
+  // each point without changing what the tree holds.
+  Spot& probe = Add(-1000.0f, -1000.0f, 1.0f);
+  auto expectTheWalk = [&](const char* population) {
+    for (float radius : {0.0f, 1.0f, 7.5f, 45.0f, 900.0f, -15.0f, kNaN}) {
+      QuadTree::Update(&probe.quad, radius);
+      ASSERT_FALSE(probe.quad.IsPlaced());
+      for (const Vector3& p : points) {
+        probe.Position = p;
+        std::vector<QuadTreeComp*> expected(QuadTree::GetNode(0, 0, 0)->entries);
+        WalkBelow(1, 0, 0, p.x, p.z, radius, expected);
+        EXPECT_EQ(Query(probe), expected) << population << ", radius " << radius << " at " << p.x << ", " << p.z;
+        probe.Position = Vector3(-1000.0f, 0.0f, -1000.0f);
+      }
     }
-  }
+  };
+  // All on the deepest level first, then on many levels.
+  for (int i = 0; i < 400; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(0.5f, 10.0f));
+  expectTheWalk("one level");
+  for (int i = 0; i < 100; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(10.0f, 30.0f));
+  for (int i = 0; i < 8; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(60.0f, 700.0f));
+  expectTheWalk("many levels");
 }
 
 TEST_F(QuadTreeTest, MovingRefilesWithinTheLevelAndLeavingTheWorldRemoves) {
