@@ -100,9 +100,13 @@ const Vector3 kUp(0.0f, 1.0f, 0.0f);
 }  // namespace
 
 bool Collider::SurelyApart(const Collider& other) const {
-  if (!mBounding || !other.mBounding || !other.mBody) return true;
-  const float reach = mBounding->BoundingRadius + other.mBounding->BoundingRadius;
-  return (other.mBody->Position - mBody->Position).LengthSquared() > reach * reach * kSurelyApart;
+  return !mBounding || SurelyApart(mBounding->BoundingRadius, mBody->Position, other);
+}
+
+bool Collider::SurelyApart(float radius, const Vector3& position, const Collider& other) {
+  if (!other.mBounding || !other.mBody) return true;
+  const float reach = radius + other.mBounding->BoundingRadius;
+  return (other.mBody->Position - position).LengthSquared() > reach * reach * kSurelyApart;
 }
 
 bool Collider::TestSphere(const Collider& other, Contact& contact) const {
@@ -138,10 +142,14 @@ void Collider::ScanCandidates(void* context, QuadTreeComp* const* candidates, si
   const Collider& self = *scan.self;
   size_t k = 0;
   if (!scan.touched) {
+    if (!self.mBounding) return;  // every candidate is apart
+    // Until a contact is answered the sphere stays where it is.
+    const float radius = self.mBounding->BoundingRadius;
+    const Vector3 position = self.mBody->Position;
     Contact contact;
     for (; k < count; ++k) {
       const Collider* other = candidates[k]->GetCollider();
-      if (!other || candidates[k] == self.mQuadTree || self.SurelyApart(*other)) continue;
+      if (!other || candidates[k] == self.mQuadTree || SurelyApart(radius, position, *other)) continue;
       if (self.TestSphere(*other, contact)) break;
     }
     if (k == count) return;

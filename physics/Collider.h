@@ -73,6 +73,8 @@ class Collider : public Component {
   // TestSphere's first test, cheap enough for every candidate: true when the
   // spheres are surely apart, and TestSphere then fails too.
   inline bool SurelyApart(const Collider& other) const;
+  // The same for a sphere of that radius at that position.
+  static inline bool SurelyApart(float radius, const Vector3& position, const Collider& other);
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();

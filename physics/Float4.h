@@ -30,8 +30,6 @@ inline Float4 operator-(Float4 a, Float4 b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline Float4 operator*(Float4 a, Float4 b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline Float4 operator/(Float4 a, Float4 b) { return {_mm_div_ps(a.v, b.v)}; }
 inline Float4 Sqrt(Float4 a) { return {_mm_sqrt_ps(a.v)}; }
-// Unary minus: the sign bit flipped.
-inline Float4 Negate(Float4 a) { return {_mm_xor_ps(_mm_set1_ps(-0.0f), a.v)}; }
 // std::fabs: the sign bit cleared.
 inline Float4 Abs(Float4 a) { return {_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)}; }
 

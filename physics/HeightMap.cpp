@@ -11,9 +11,24 @@ namespace {
 
 bool Inside(int32_t i, int32_t j) { return i >= 0 && j >= 0 && i < gHeightGrid.width && j < gHeightGrid.depth; }
 
-void Pack(size_t index) {
+// The plane through (x, h, z) with the normal n, scaled to a unit normal.
+inline Plane MakePlane(const Vector3& n, float x, float h, float z) {
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  // Cells never given a normal: treat the ground as level there.
+  if (!(length > 0.0f)) return Plane{0.0f, 1.0f, 0.0f, -h};
+  float d = -(n.x * x + n.y * h + n.z * z);
+  float inverse = 1.0f / length;
+  return Plane{n.x * inverse, n.y * inverse, n.z * inverse, d * inverse};
+}
+
+// Hands cell (i, j) to the queries: its height and normal, and the tangent
+// plane at its grid point, which at a grid point is the cell's own height
+// and normal (the plane's own scaling normalises the normal).
+void Pack(int32_t i, int32_t j) {
+  const size_t index = static_cast<size_t>(j) * static_cast<size_t>(gHeightGrid.width) + static_cast<size_t>(i);
   const HeightCell& cell = gHeightGrid.cells[index];
   gHeightGrid.packed[index] = {cell.position.y, cell.normal};
+  gHeightGrid.planes[index] = MakePlane(cell.normal, i * gHeightGrid.cellX, cell.position.y, j * gHeightGrid.cellZ);
 }
 
 inline Vector3 Blend(const Vector3& a, const Vector3& b, float t) { return a * (1.0f - t) + b * t; }
@@ -30,7 +45,9 @@ bool HeightMap::Create(int32_t width, int32_t depth, float cellSizeX, float cell
   gHeightGrid.inverseCellZ = 1.0f / cellSizeZ;
   gHeightGrid.cells.resize(static_cast<size_t>(width) * static_cast<size_t>(depth));
   gHeightGrid.packed.resize(gHeightGrid.cells.size());
-  for (size_t k = 0; k < gHeightGrid.cells.size(); ++k) Pack(k);
+  gHeightGrid.planes.resize(gHeightGrid.cells.size());
+  for (int32_t j = 0; j < depth; ++j)
+    for (int32_t i = 0; i < width; ++i) Pack(i, j);
   return true;
 }
 
@@ -58,7 +75,7 @@ void HeightMap::RefreshNormal(int32_t i, int32_t j) {
       i > 0 ? gHeightGrid.cells[static_cast<size_t>(j) * width + i - 1].position - cell.position
             : Vector3(-1.0f, 0.0f, 0.0f);
   cell.normal = towardPreviousRow.Cross(towardPreviousColumn).GetNormalized();
-  Pack(index);
+  Pack(i, j);
 }
 
 std::vector<HeightCell>* HeightMap::GetCells() { return &gHeightGrid.cells; }
@@ -68,6 +85,8 @@ void HeightMap::Clear() {
   gHeightGrid.cells.shrink_to_fit();
   gHeightGrid.packed.clear();
   gHeightGrid.packed.shrink_to_fit();
+  gHeightGrid.planes.clear();
+  gHeightGrid.planes.shrink_to_fit();
   gHeightGrid.width = 0;
   gHeightGrid.depth = 0;
   gHeightGrid.inverseCellX = 0.0f;
@@ -116,16 +135,6 @@ inline Vector3 BlendedNormal(const HeightPatch& p) {
   return Unit(Blend(bottom, top, p.tz));
 }
 
-// The plane through (x, h, z) with the normal n, scaled to a unit normal.
-inline Plane MakePlane(const Vector3& n, float x, float h, float z) {
-  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  // Cells never given a normal: treat the ground as level there.
-  if (!(length > 0.0f)) return Plane{0.0f, 1.0f, 0.0f, -h};
-  float d = -(n.x * x + n.y * h + n.z * z);
-  float inverse = 1.0f / length;
-  return Plane{n.x * inverse, n.y * inverse, n.z * inverse, d * inverse};
-}
-
 }  // namespace
 
 float HeightMap::GetHeight(float x, float z) {
@@ -166,6 +175,10 @@ void HeightMap::CollisionPlanes(const Vector3& centre, float radius, std::vector
   float j0 = std::max(0.0f, cj - rj);
   float j1 = std::min(static_cast<float>(gHeightGrid.depth - 2), cj + rj);
   if (!(i0 < i1) || !(j0 < j1)) return;
-  AppendGridPlanes(static_cast<int32_t>(i0), static_cast<int32_t>(i1), static_cast<int32_t>(j0),
-                   static_cast<int32_t>(j1), out);
+  const int32_t iBegin = static_cast<int32_t>(i0), iEnd = static_cast<int32_t>(i1);
+  const int32_t jBegin = static_cast<int32_t>(j0), jEnd = static_cast<int32_t>(j1);
+  for (int32_t j = jBegin; j < jEnd; ++j) {
+    const Plane* row = &gHeightGrid.planes[static_cast<size_t>(j) * gHeightGrid.width];
+    out.insert(out.end(), row + iBegin, row + iEnd);
+  }
 }

@@ -23,6 +23,8 @@ struct HeightGrid {
   std::vector<HeightCell> cells;
   // cells[k].position.y and cells[k].normal, element for element.
   std::vector<PackedCell> packed;
+  // The tangent plane at each grid point, for CollisionPlanes.
+  std::vector<Plane> planes;
   float inverseCellX = 1.0f;
   float cellX = 1.0f;
   float inverseCellZ = 1.0f;
@@ -92,9 +94,3 @@ inline void Gather(float x, float z, HeightPatch& patch) {
   SplitCoordinate(z * gHeightGrid.inverseCellZ, gHeightGrid.depth, j, patch.tz);
   ReadPatch(i, j, patch);
 }
-
-// The tangent planes of grid points i0 <= i < i1, j0 <= j < j1 (inside the
-// grid), row by row, appended to out: at a grid point the blend is the cell
-// itself, its height and normal (the plane's own scaling normalises the
-// normal). Cells never given a normal give level ground.
-void AppendGridPlanes(int32_t i0, int32_t i1, int32_t j0, int32_t j1, std::vector<Plane>& out);

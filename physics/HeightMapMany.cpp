@@ -1,7 +1,6 @@
-// The height map's queries over many points or cells, four lanes at a time:
-// SampleMany and the planes of CollisionPlanes. Each lane repeats the scalar
-// operations in the same order, so the results are the scalar ones to the
-// bit.
+// HeightMap::SampleMany: Sample at many points, four at a time. Each lane
+// repeats the scalar query's operations in the same order, so the results
+// are Sample's to the bit.
 
 #include <algorithm>
 
@@ -95,46 +94,7 @@ inline void BlendFour(const PatchCells* patches, Float4 tx, Float4 tz, float* he
   Store(nz, normal.z);
 }
 
-// The plane through (x, h, z) with the normal n, scaled to a unit normal,
-// for four grid points; level ground where a cell has no normal.
-void MakePlanes(Float4 h, const Vector4x3& n, Float4 x, Float4 z, Plane* planes) {
-  const Float4 length = Sqrt(Dot(n, n));
-  const Mask4 hasNormal = length > Splat(0.0f);
-  const Float4 inverse = Splat(1.0f) / length;
-  const Float4 d = Negate(n.x * x + n.y * h + n.z * z);
-  Float4 nx = Select(hasNormal, n.x * inverse, Splat(0.0f));
-  Float4 ny = Select(hasNormal, n.y * inverse, Splat(1.0f));
-  Float4 nz = Select(hasNormal, n.z * inverse, Splat(0.0f));
-  Float4 dd = Select(hasNormal, d * inverse, Negate(h));
-  Transpose(nx, ny, nz, dd);  // now one plane a lane
-  Store(&planes[0].nx, nx);
-  Store(&planes[1].nx, ny);
-  Store(&planes[2].nx, nz);
-  Store(&planes[3].nx, dd);
-}
-
 }  // namespace
-
-void AppendGridPlanes(int32_t i0, int32_t i1, int32_t j0, int32_t j1, std::vector<Plane>& out) {
-  const size_t width = static_cast<size_t>(gHeightGrid.width);
-  const int32_t count = (i1 - i0) * (j1 - j0);
-  int32_t i = i0, j = j0;  // the next grid point, in row order
-  for (int32_t k = 0; k < count; k += 4) {
-    float x[4], z[4];
-    Float4 cell[4];
-    for (int32_t lane = 0; lane < 4; ++lane) {
-      x[lane] = i * gHeightGrid.cellX;
-      z[lane] = j * gHeightGrid.cellZ;
-      cell[lane] = physics_simd::Load(&gHeightGrid.packed[static_cast<size_t>(j) * width + i].height);
-      // Past the last point the lanes repeat it.
-      if (k + lane + 1 < count && ++i == i1) i = i0, ++j;
-    }
-    Transpose(cell[0], cell[1], cell[2], cell[3]);  // heights, normals x, y, z
-    Plane planes[4];
-    MakePlanes(cell[0], {cell[1], cell[2], cell[3]}, physics_simd::Load(x), physics_simd::Load(z), planes);
-    out.insert(out.end(), planes, planes + std::min(4, count - k));
-  }
-}
 
 void HeightMap::SampleMany(size_t count, const float* xs, const float* zs, float* heights, float* nx, float* ny,
                            float* nz) {
