@@ -224,34 +224,35 @@ bool QuadTreeImp::WalkOneLevel(const Runs& runs, uint32_t level, Sink& sink) con
   // Every entry sits on this level: the walk reaches a node there exactly
   // when the node and all its ancestors lie inside their levels' runs (an
   // ancestor of a node with entries has descendants), and it reaches them in
-  // the order of WalkKey. Large runs are left to the full walk.
+  // the order of WalkKey. An ancestor's run, shifted down to this level,
+  // bounds the columns and rows there; large runs are left to the full walk.
+  int32_t colBegin = runs.firstCol[level], colEnd = runs.lastCol[level];
+  int32_t rowBegin = runs.firstRow[level], rowEnd = runs.lastRow[level];
+  for (uint32_t up = 1; up < level; ++up) {
+    const uint32_t above = level - up;
+    colBegin = std::max(colBegin, runs.firstCol[above] << up);
+    colEnd = std::min(colEnd, ((runs.lastCol[above] + 1) << up) - 1);
+    rowBegin = std::max(rowBegin, runs.firstRow[above] << up);
+    rowEnd = std::min(rowEnd, ((runs.lastRow[above] + 1) << up) - 1);
+  }
+  if (colBegin > colEnd || rowBegin > rowEnd) return true;
   constexpr int32_t kMaxNodes = 16;
-  const int32_t cols = runs.lastCol[level] - runs.firstCol[level] + 1;
-  const int32_t rows = runs.lastRow[level] - runs.firstRow[level] + 1;
-  if (cols <= 0 || rows <= 0) return true;
-  if (cols * rows > kMaxNodes) return false;
+  if ((colEnd - colBegin + 1) * (rowEnd - rowBegin + 1) > kMaxNodes) return false;
   struct Found {
     uint32_t key;
     const QuadTreeNode* node;
   };
   Found found[kMaxNodes];
   int32_t count = 0;
-  for (int32_t row = runs.firstRow[level]; row <= runs.lastRow[level]; ++row) {
-    for (int32_t col = runs.firstCol[level]; col <= runs.lastCol[level]; ++col) {
-      const QuadTreeNode& node = runs.nodes[level][(static_cast<size_t>(row) << level) + col];
-      if (node.entries.empty()) continue;
-      bool reached = true;
-      for (uint32_t up = 1; up < level && reached; ++up) {
-        const int32_t c = col >> up, r = row >> up;
-        const uint32_t at = level - up;
-        reached = c >= runs.firstCol[at] && c <= runs.lastCol[at] && r >= runs.firstRow[at] && r <= runs.lastRow[at];
-      }
-      if (!reached) continue;
+  for (int32_t row = rowBegin; row <= rowEnd; ++row) {
+    const QuadTreeNode* nodes = runs.nodes[level] + (static_cast<size_t>(row) << level);
+    for (int32_t col = colBegin; col <= colEnd; ++col) {
+      if (nodes[col].entries.empty()) continue;
       // In key order as they come in: at most a few.
-      Found entry{WalkKey(static_cast<uint32_t>(col), static_cast<uint32_t>(row)), &node};
+      const Found next{WalkKey(static_cast<uint32_t>(col), static_cast<uint32_t>(row)), &nodes[col]};
       int32_t k = count++;
-      for (; k > 0 && found[k - 1].key > entry.key; --k) found[k] = found[k - 1];
-      found[k] = entry;
+      for (; k > 0 && found[k - 1].key > next.key; --k) found[k] = found[k - 1];
+      found[k] = next;
     }
   }
   for (int32_t k = 0; k < count; ++k) sink(found[k].node->entries.data(), found[k].node->entries.size());
