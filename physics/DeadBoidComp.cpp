@@ -106,17 +106,16 @@ struct FallRules {
 
 Vector4x3 Splat(const Vector3& v) { return {Splat(v.x), Splat(v.y), Splat(v.z)}; }
 
-// Normalised; a vector of length 0 stays as it is.
-Vector4x3 UnitOf(const Vector4x3& v, Float4 length) {
-  return Select(length == Splat(0.0f), v, v * (Splat(1.0f) / length));
-}
+// What normalises a vector of that length: 1 / length, or 1 for a length of
+// 0, which leaves the vector as it is (times 1 is exact).
+Float4 UnitScale(Float4 length) { return Select(length == Splat(0.0f), Splat(1.0f), Splat(1.0f) / length); }
 
 // The heading is normalised (one of squared length exactly 1 would come out
 // unchanged), then the boid moves along it for the step.
 void Advance(Columns& c, size_t k, float dt) {
   Vector4x3 heading = c.Heading(k);
   const Float4 squared = Dot(heading, heading);
-  heading = Select(squared != Splat(1.0f), UnitOf(heading, Sqrt(squared)), heading);
+  heading = heading * Select(squared != Splat(1.0f), UnitScale(Sqrt(squared)), Splat(1.0f));
   const Vector4x3 velocity = heading * Load(c.speed + k);
   c.SetHeading(k, heading);
   c.SetPosition(k, c.Position(k) + velocity * Splat(dt));
@@ -159,7 +158,8 @@ void Settle(Columns& c, size_t k, const FallRules& rules) {
 
   Vector4x3 normal = c.Normal(k);
   const Mask4 noNormal = (normal.x == zero) & (normal.y == zero) & (normal.z == zero);
-  normal = Select(noNormal, Vector4x3{zero, Splat(1.0f), zero}, normal);  // cells never given a normal: level
+  // Cells never given a normal: level.
+  normal = {ZeroWhere(noNormal, normal.x), Select(noNormal, Splat(1.0f), normal.y), ZeroWhere(noNormal, normal.z)};
   const Mask4 falling = ~lying & (normal.y * above > restingHeight);
 
   const Vector4x3 velocity = heading * speed;
@@ -172,8 +172,12 @@ void Settle(Columns& c, size_t k, const FallRules& rules) {
 
   Store(c.py + k, Select(falling, y, ground + restingHeight));
   Store(c.speed + k, Select(lying, speed, Select(falling, fallSpeed, landSpeed)));
-  const Vector4x3 landHeading = Select(landSpeed > zero, landed * (Splat(1.0f) / landSpeed), heading);
-  c.SetHeading(k, Select(lying, heading, Select(falling, UnitOf(fallen, fallSpeed), landHeading)));
+  // The new heading is the new velocity normalised; a still boid, and one
+  // that landed with no speed left, keep theirs.
+  const Mask4 keep = lying | (~falling & ~(landSpeed > zero));
+  const Vector4x3 moved = Select(falling, fallen, landed);
+  const Float4 scale = Select(falling, UnitScale(fallSpeed), Splat(1.0f) / landSpeed);
+  c.SetHeading(k, Select(keep, heading, moved * scale));
 }
 
 }  // namespace
@@ -230,6 +234,7 @@ void DeadBoidComp::UpdateBatch(Boid* const* boids, size_t count, bool* alive, fl
                           PhysicsZaxel::Instance()->Gravity};
     for (size_t k = 0; k < lanes; k += 4) Settle(c, k, rules);
   }
+  // Only the boids still falling take the results.
   for (size_t k = 0; k < count; ++k) {
     if (alive[k]) c.Take(k, *boids[k]);
   }

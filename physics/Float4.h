@@ -65,6 +65,9 @@ inline Mask4 operator~(Mask4 a) { return {_mm_xor_ps(a.bits, _mm_castsi128_ps(_m
 // Bit k set when lane k of the mask is.
 inline int Lanes(Mask4 a) { return _mm_movemask_ps(a.bits); }
 
+// 0 in the lanes of the mask, a in the others.
+inline Float4 ZeroWhere(Mask4 mask, Float4 a) { return {_mm_andnot_ps(mask.bits, a.v)}; }
+
 // ifTrue in the lanes of the mask, ifFalse in the others.
 inline Float4 Select(Mask4 mask, Float4 ifTrue, Float4 ifFalse) {
   return {_mm_or_ps(_mm_and_ps(mask.bits, ifTrue.v), _mm_andnot_ps(mask.bits, ifFalse.v))};
