@@ -35,7 +35,7 @@ class DeadBoidComp : public Component {
   FlockController* GetFlock() const { return mFlock; }
 
   // Step updates the boids this many at a time.
-  static constexpr size_t kBatch = 32;
+  static constexpr size_t kBatch = 128;
 
   float Restitution = 0.5f;
   float Kinetic = 0.4f;

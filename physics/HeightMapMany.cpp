@@ -15,8 +15,8 @@ using physics_simd::Mask4;
 using physics_simd::Splat;
 using physics_simd::Vector4x3;
 
-// Points split and fetched before any is blended: the cells of the later
-// points are on their way while the earlier ones are read.
+// Points are split and their cells fetched a chunk ahead of the blending:
+// the cells of one chunk are on their way while the one before is read.
 constexpr size_t kChunk = 32;
 
 // SplitCoordinate for four coordinates.
@@ -25,6 +25,27 @@ inline void SplitFour(Float4 f, int32_t count, int32_t* index, float* t) {
   const Float4 whole = Floor(f);  // exact wherever inGrid holds
   TruncateToInts(index, Select(inGrid, whole, Splat(-2.0f)));
   Store(t, Select(inGrid, f - whole, Splat(0.0f)));
+}
+
+// Where a patch's four cells are: the first, (i, j), and the distance in
+// cells to the row above; (i + 1, j) and (i + 1, j + 1) follow those. A
+// patch reaching out of the grid is copied, as CellHeight and CellNormal
+// give its cells, into room for two rows of two.
+struct PatchAt {
+  const PackedCell* first;
+  size_t rowStride;
+};
+
+inline PatchAt FindPatch(int32_t i, int32_t j, PackedCell* outside) {
+  if (PatchInside(i, j)) {
+    const size_t width = static_cast<size_t>(gHeightGrid.width);
+    return {&gHeightGrid.packed[static_cast<size_t>(j) * width + static_cast<size_t>(i)], width};
+  }
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t ci = i + (k & 1), cj = j + (k >> 1);
+    outside[k] = {HeightMap::CellHeight(ci, cj), HeightMap::CellNormal(ci, cj)};
+  }
+  return {outside, 2};
 }
 
 inline void PrefetchPatch(int32_t i, int32_t j) {
@@ -38,46 +59,26 @@ inline void PrefetchPatch(int32_t i, int32_t j) {
   __builtin_prefetch(&high[1].normal.z);
 }
 
-// The four cells of a patch, (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1):
-// in the grid, or, for a patch reaching out of it, copies of what CellHeight
-// and CellNormal give there.
-struct PatchCells {
-  const PackedCell* corner[4];
-  PackedCell* outside;  // room for four cells
-};
-
-inline void FindPatch(int32_t i, int32_t j, PatchCells& cells) {
-  if (PatchInside(i, j)) {
-    const PackedCell* low = &gHeightGrid.packed[static_cast<size_t>(j) * gHeightGrid.width + i];
-    const PackedCell* high = low + gHeightGrid.width;
-    cells.corner[0] = low, cells.corner[1] = low + 1, cells.corner[2] = high, cells.corner[3] = high + 1;
-    return;
-  }
-  for (int32_t k = 0; k < 4; ++k) {
-    const int32_t ci = i + (k & 1), cj = j + (k >> 1);
-    cells.outside[k] = {HeightMap::CellHeight(ci, cj), HeightMap::CellNormal(ci, cj)};
-    cells.corner[k] = &cells.outside[k];
-  }
-}
-
-// One corner of four patches: its height and normal in each lane. A packed
-// cell is four floats, so each lane's cell is one load.
-inline void CornerColumns(const PatchCells* patches, int corner, Float4& height, Vector4x3& normal) {
-  auto row = [&](int lane) { return physics_simd::Load(&patches[lane].corner[corner]->height); };
-  height = row(0), normal.x = row(1), normal.y = row(2), normal.z = row(3);
+// One corner of four patches (0 to 3 as in the patch) as height and normal
+// in each lane: a packed cell is four floats, so each lane's is one load.
+inline void CornerColumns(const PatchAt* patches, int corner, Float4& height, Vector4x3& normal) {
+  const size_t up = static_cast<size_t>(corner >> 1), right = static_cast<size_t>(corner & 1);
+  auto cell = [&](int lane) {
+    return physics_simd::Load(&patches[lane].first[up * patches[lane].rowStride + right].height);
+  };
+  height = cell(0), normal.x = cell(1), normal.y = cell(2), normal.z = cell(3);
   Transpose(height, normal.x, normal.y, normal.z);
 }
 
-// Normalises; a vector of length 0 stays as it is.
+// Normalises; a vector of length 0 stays as it is (times 1 is exact).
 inline Vector4x3 Unit(const Vector4x3& v) {
   const Float4 length = Sqrt(Dot(v, v));
-  return Select(length == Splat(0.0f), v, v * (Splat(1.0f) / length));
+  return v * Select(length == Splat(0.0f), Splat(1.0f), Splat(1.0f) / length);
 }
 
 inline Vector4x3 Blend(const Vector4x3& a, const Vector4x3& b, Float4 t) { return a * (Splat(1.0f) - t) + b * t; }
 
-inline void BlendFour(const PatchCells* patches, Float4 tx, Float4 tz, float* heights, float* nx, float* ny,
-                      float* nz) {
+inline void BlendFour(const PatchAt* patches, Float4 tx, Float4 tz, float* heights, float* nx, float* ny, float* nz) {
   Float4 h00, h10, h01, h11;
   Vector4x3 n00, n10, n01, n11;
   CornerColumns(patches, 0, h00, n00);
@@ -99,28 +100,35 @@ inline void BlendFour(const PatchCells* patches, Float4 tx, Float4 tz, float* he
 void HeightMap::SampleMany(size_t count, const float* xs, const float* zs, float* heights, float* nx, float* ny,
                            float* nz) {
   const HeightGrid& grid = gHeightGrid;
-  PackedCell outside[4][4];
-  PatchCells patches[4];
-  for (size_t lane = 0; lane < 4; ++lane) patches[lane].outside = outside[lane];
-  for (size_t start = 0; start < count; start += kChunk) {
-    const size_t groups = std::min(kChunk, count - start) / 4 * 4;
+  struct Split {
     int32_t i[kChunk], j[kChunk];
     float tx[kChunk], tz[kChunk];
-    for (size_t k = 0; k < groups; k += 4) {
-      const size_t at = start + k;
-      SplitFour(physics_simd::Load(xs + at) * Splat(grid.inverseCellX), grid.width, i + k, tx + k);
-      SplitFour(physics_simd::Load(zs + at) * Splat(grid.inverseCellZ), grid.depth, j + k, tz + k);
-      for (size_t lane = k; lane < k + 4; ++lane) PrefetchPatch(i[lane], j[lane]);
+  };
+  Split splits[2];
+  const size_t whole = count / 4 * 4;
+  auto split = [&](size_t start, Split& into) {
+    const size_t end = std::min(start + kChunk, whole);
+    for (size_t at = start, k = 0; at < end; at += 4, k += 4) {
+      SplitFour(physics_simd::Load(xs + at) * Splat(grid.inverseCellX), grid.width, into.i + k, into.tx + k);
+      SplitFour(physics_simd::Load(zs + at) * Splat(grid.inverseCellZ), grid.depth, into.j + k, into.tz + k);
+      for (size_t lane = k; lane < k + 4; ++lane) PrefetchPatch(into.i[lane], into.j[lane]);
     }
-    for (size_t k = 0; k < groups; k += 4) {
-      for (size_t lane = 0; lane < 4; ++lane) FindPatch(i[k + lane], j[k + lane], patches[lane]);
-      const size_t at = start + k;
-      BlendFour(patches, physics_simd::Load(tx + k), physics_simd::Load(tz + k), heights + at, nx + at, ny + at,
+  };
+  PackedCell outside[4][4];
+  split(0, splits[0]);
+  for (size_t start = 0, chunk = 0; start < whole; start += kChunk, ++chunk) {
+    if (start + kChunk < whole) split(start + kChunk, splits[(chunk + 1) % 2]);
+    const Split& s = splits[chunk % 2];
+    const size_t end = std::min(start + kChunk, whole);
+    for (size_t at = start, k = 0; at < end; at += 4, k += 4) {
+      PatchAt patches[4];
+      for (size_t lane = 0; lane < 4; ++lane) patches[lane] = FindPatch(s.i[k + lane], s.j[k + lane], outside[lane]);
+      BlendFour(patches, physics_simd::Load(s.tx + k), physics_simd::Load(s.tz + k), heights + at, nx + at, ny + at,
                 nz + at);
     }
   }
-  // The last points, fewer than four (every chunk but the last is whole).
-  for (size_t k = count / 4 * 4; k < count; ++k) {
+  // The last points, fewer than four.
+  for (size_t k = whole; k < count; ++k) {
     Vector3 normal;
     Sample(xs[k], zs[k], heights[k], normal);
     nx[k] = normal.x;
