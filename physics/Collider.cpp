@@ -230,6 +230,17 @@ void Collider::CollideWithTerrain() {
 void Collider::CollideWithWalls() {
   const std::vector<Plane>& walls = PhysicsZaxel::Instance()->mWorldPlanes;
   for (size_t k = 0; k < walls.size(); ++k) {
+    // Walls that TestPlane would pass over are skipped four at a time, by
+    // its own distance test from where the owner is now: each contact
+    // answered moves it.
+    if (k + 4 <= walls.size()) {
+      const int touching = PlanesWithin(&walls[k], mBody->Position + mBounding->CenterMass, mBounding->BoundingRadius);
+      if (touching == 0) {
+        k += 3;
+        continue;
+      }
+      k += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(touching)));
+    }
     Contact contact;
     if (!TestPlane(walls[k], contact)) continue;
     SendCollide(contact);
