@@ -137,22 +137,61 @@ struct Collider::CandidateScan {
   bool touched = false;
 };
 
+int Collider::CandidatesNear(QuadTreeComp* const* four, const QuadTreeComp* own, float radius,
+                             const Vector3& position) {
+  int valid = 0;
+  float otherRadius[4], x[4], y[4], z[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const Collider* other = four[lane]->GetCollider();
+    const bool near = other && four[lane] != own && other->mBounding && other->mBody;
+    valid |= near << lane;
+    otherRadius[lane] = near ? other->mBounding->BoundingRadius : 0.0f;
+    const Vector3 at = near ? other->mBody->Position : Vector3();
+    x[lane] = at.x, y[lane] = at.y, z[lane] = at.z;
+  }
+  const Float4 reach = Splat(radius) + physics_simd::Load(otherRadius);
+  const Float4 bx = physics_simd::Load(x) - Splat(position.x);
+  const Float4 by = physics_simd::Load(y) - Splat(position.y);
+  const Float4 bz = physics_simd::Load(z) - Splat(position.z);
+  const Float4 squared = bx * bx + by * by + bz * bz;
+  return valid & Lanes(~(squared > reach * reach * Splat(kSurelyApart)));
+}
+
 void Collider::ScanCandidates(void* context, QuadTreeComp* const* candidates, size_t count) {
   CandidateScan& scan = *static_cast<CandidateScan*>(context);
   const Collider& self = *scan.self;
   size_t k = 0;
   if (!scan.touched) {
     if (!self.mBounding) return;  // every candidate is apart
-    // Until a contact is answered the sphere stays where it is.
+    // Until a contact is answered the sphere stays where it is. Four at a
+    // time, the candidates SurelyApart would pass over are told apart by its
+    // own test; only the others get the exact one.
     const float radius = self.mBounding->BoundingRadius;
     const Vector3 position = self.mBody->Position;
     Contact contact;
-    for (; k < count; ++k) {
-      const Collider* other = candidates[k]->GetCollider();
-      if (!other || candidates[k] == self.mQuadTree || SurelyApart(radius, position, *other)) continue;
-      if (self.TestSphere(*other, contact)) break;
+    auto touches = [&](size_t at) {
+      const Collider* other = candidates[at]->GetCollider();
+      if (!other || candidates[at] == self.mQuadTree || SurelyApart(radius, position, *other)) return false;
+      return self.TestSphere(*other, contact);
+    };
+    size_t first = count;  // the first touching candidate
+    for (size_t at = 0; at < count && first == count;) {
+      if (at + 4 > count) {
+        if (touches(at)) first = at;
+        ++at;
+        continue;
+      }
+      for (int near = CandidatesNear(candidates + at, self.mQuadTree, radius, position); near != 0; near &= near - 1) {
+        const size_t lane = at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(near)));
+        if (touches(lane)) {
+          first = lane;
+          break;
+        }
+      }
+      at += 4;
     }
-    if (k == count) return;
+    if (first == count) return;
+    k = first;
     scan.touched = true;
   }
   scan.from->insert(scan.from->end(), candidates + k, candidates + count);

@@ -75,6 +75,10 @@ class Collider : public Component {
   inline bool SurelyApart(const Collider& other) const;
   // The same for a sphere of that radius at that position.
   static inline bool SurelyApart(float radius, const Vector3& position, const Collider& other);
+  // Bit k set when candidate k of four is not own and has a collider that
+  // SurelyApart would not rule out.
+  static inline int CandidatesNear(QuadTreeComp* const* four, const QuadTreeComp* own, float radius,
+                                   const Vector3& position);
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();
