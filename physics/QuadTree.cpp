@@ -185,9 +185,9 @@ uint32_t WalkKey(uint32_t col, uint32_t row) {
 
 }  // namespace
 
-void QuadTreeImp::FindRuns(const QuadTreeComp& comp, uint32_t lastLevel, Runs& runs) const {
+void QuadTreeImp::FindRuns(const QuadTreeComp& comp, uint32_t firstLevel, uint32_t lastLevel, Runs& runs) const {
   const Vector3& q = comp.mBody->Position;
-  for (uint32_t level = 1; level <= lastLevel; ++level) {
+  for (uint32_t level = firstLevel; level <= lastLevel; ++level) {
     const int32_t n = 1 << level;
     const float reach = comp.mRadius + mCellSize[level];
     const QuadTreeNode* nodes = mLevels[level][0];
@@ -211,24 +211,44 @@ void QuadTreeImp::Walk(const QuadTreeComp* comp, Sink& sink) const {
   uint32_t deepest = mDepth - 1;  // the deepest level holding entries
   while (deepest > 0 && mLevelEntries[deepest] == 0) --deepest;
   if (deepest == 0) return;
-  Runs runs;
-  FindRuns(*comp, deepest, runs);
   uint32_t firstHeld = 1;  // the highest level below the root holding entries
   while (mLevelEntries[firstHeld] == 0) ++firstHeld;
-  if (firstHeld == deepest && WalkOneLevel(runs, deepest, sink)) return;
+  Runs runs;
+  if (firstHeld == deepest) {
+    const bool ancestorsHold = AncestorsHold(*comp);
+    FindRuns(*comp, ancestorsHold ? deepest : 1, deepest, runs);
+    if (WalkOneLevel(runs, deepest, ancestorsHold, sink)) return;
+    if (ancestorsHold) FindRuns(*comp, 1, deepest - 1, runs);
+  } else {
+    FindRuns(*comp, 1, deepest, runs);
+  }
   WalkAll(runs, sink);
 }
 
+bool QuadTreeImp::AncestorsHold(const QuadTreeComp& comp) const {
+  // A child's enlarged square holds the point only inside its parent's: the
+  // parent reaches a child cell farther, while the centres lie half a child
+  // cell apart. Within two world sizes of the origin, with a radius no
+  // larger, the roundings of the centres, the reaches and the differences
+  // stay below 2^-19 of the world size, far under half the smallest cell
+  // (2^-10 of it ten levels down), so the float tests keep that order too.
+  const Vector3& q = comp.mBody->Position;
+  const float limit = 2.0f * mWorldSize;
+  return std::isnormal(mWorldSize) && mWorldSize > 0.0f && std::fabs(q.x) <= limit && std::fabs(q.z) <= limit &&
+         std::fabs(comp.mRadius) <= limit;
+}
+
 template <class Sink>
-bool QuadTreeImp::WalkOneLevel(const Runs& runs, uint32_t level, Sink& sink) const {
+bool QuadTreeImp::WalkOneLevel(const Runs& runs, uint32_t level, bool ancestorsHold, Sink& sink) const {
   // Every entry sits on this level: the walk reaches a node there exactly
   // when the node and all its ancestors lie inside their levels' runs (an
   // ancestor of a node with entries has descendants), and it reaches them in
   // the order of WalkKey. An ancestor's run, shifted down to this level,
-  // bounds the columns and rows there; large runs are left to the full walk.
+  // bounds the columns and rows there, unless the ancestors surely hold the
+  // node; large runs are left to the full walk.
   int32_t colBegin = runs.firstCol[level], colEnd = runs.lastCol[level];
   int32_t rowBegin = runs.firstRow[level], rowEnd = runs.lastRow[level];
-  for (uint32_t up = 1; up < level; ++up) {
+  for (uint32_t up = 1; up < level && !ancestorsHold; ++up) {
     const uint32_t above = level - up;
     colBegin = std::max(colBegin, runs.firstCol[above] << up);
     colEnd = std::min(colEnd, ((runs.lastCol[above] + 1) << up) - 1);

@@ -45,11 +45,15 @@ class QuadTreeImp {
   // at a time, in the query's order.
   template <class Sink>
   void Walk(const QuadTreeComp* comp, Sink& sink) const;
-  void FindRuns(const QuadTreeComp& comp, uint32_t lastLevel, Runs& runs) const;
-  // The walk when all entries below the root sit on that one level; false,
-  // handing nothing over, when the runs there are too large for it.
+  void FindRuns(const QuadTreeComp& comp, uint32_t firstLevel, uint32_t lastLevel, Runs& runs) const;
+  // Whether every node whose run holds the owner lies in ancestors whose
+  // runs hold it too, as they surely do near the world.
+  bool AncestorsHold(const QuadTreeComp& comp) const;
+  // The walk when all entries below the root sit on that one level, with
+  // the runs of the levels above only when the ancestors may not hold;
+  // false, handing nothing over, when the runs there are too large for it.
   template <class Sink>
-  bool WalkOneLevel(const Runs& runs, uint32_t level, Sink& sink) const;
+  bool WalkOneLevel(const Runs& runs, uint32_t level, bool ancestorsHold, Sink& sink) const;
   template <class Sink>
   void WalkAll(const Runs& runs, Sink& sink) const;
   // The cell side of each level for the world size, and its inverse.
