@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "graphics/GraphicsZaxel.h"
+#include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
 #include "zaxel/XMLLoader.h"
 
@@ -53,6 +54,14 @@ void Texture::Load(std::string fileName) {
     if (!D3DXGetLastLoadError().empty()) GetConsole().AddLine(D3DXGetLastLoadError());
     Assert("!FAILED( HR )", "Texture", 40, "Failed to Load Texture " + fileName);
   }
+}
+
+void Texture::Replace(const std::string& fileName) {
+  if (mTexture) {
+    mTexture->Release();
+    mTexture = nullptr;
+  }
+  Load(fileName);
 }
 
 void Texture::Adopt(IDirect3DTexture9* texture, uint32_t width, uint32_t height) {
@@ -135,4 +144,14 @@ void ReadValue(XMLReader& reader, const char* name, TextureRef& value) {
   reader.ReadText(file);
   value.SetFileName(file);
   reader.EndElement("texture");
+}
+
+void WriteValue(BinaryStream& stream, const char*, const TextureRef& value) {
+  stream.WriteString(value.GetFileName());
+}
+
+void ReadValue(BinaryStream& stream, const char*, TextureRef& value) {
+  std::string file = value.GetFileName();
+  stream.ReadString(file);
+  value.SetFileName(file);
 }

@@ -9,6 +9,7 @@
 #include "graphics/AssetManager.h"
 #include "platform/d3dx9/D3DX9.h"
 
+class BinaryStream;
 class XMLWriter;
 class XMLReader;
 
@@ -21,6 +22,9 @@ class Texture : public Asset {
   // Creates the device texture from the file; a file that cannot be
   // loaded is fatal ("Failed to Load Texture " + name).
   void Load(std::string fileName) override;
+  // Loads the file again in place (it changed on disk); every holder of
+  // the texture sees the new image.
+  void Replace(const std::string& fileName);
 
   // Sum over the levels of h x h x 4, h halving from the height.
   static uint32_t EstimateBytes(uint32_t height, uint32_t mipLevels);
@@ -81,6 +85,9 @@ class TextureRef {
 };
 
 // The "texture" value of XML streams: its text is the file name; reading
-// sets the name only (owners Reload afterwards).
+// sets the name only (owners Reload afterwards). The binary form is the
+// file name as a string.
 void WriteValue(XMLWriter& writer, const char* name, const TextureRef& value);
 void ReadValue(XMLReader& reader, const char* name, TextureRef& value);
+void WriteValue(BinaryStream& stream, const char* name, const TextureRef& value);
+void ReadValue(BinaryStream& stream, const char* name, TextureRef& value);

@@ -6,10 +6,11 @@
 // numbered run of reliable named functions, checking that each arrives
 // once and in order. Everything it reports goes to the console (ZAXEL_LOG).
 //
-//   net_peer server|client [--messages N] [--loss] [--stream FILE]
+//   net_peer server|client [--messages N] [--loss] [--stream FILE] [--fail-after N]
 //   net_peer refusal       (sends outside the loopback range; all refused)
 //
-// SIGTERM ends it cleanly.
+// SIGTERM ends it cleanly; --fail-after N raises a failed assertion N frames
+// after it starts serving or searching, with its socket threads running.
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "Network/NetworkZaxel.h"
 #include "platform/win32/Win32.h"
 #include "support/StubModules.h"
+#include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/ZaxelMath.h"
 
@@ -37,6 +39,7 @@ struct Options {
   int messages = 0;
   bool loss = false;
   std::string stream = "Data/NetController.xml";
+  int failAfter = -1;
 };
 Options gOptions;
 
@@ -180,6 +183,8 @@ bool ReadOptions(int argc, char** argv) {
       gOptions.messages = std::atoi(argv[++i]);
     } else if (option == "--stream" && i + 1 < argc) {
       gOptions.stream = argv[++i];
+    } else if (option == "--fail-after" && i + 1 < argc) {
+      gOptions.failAfter = std::atoi(argv[++i]);
     } else {
       return false;
     }
@@ -192,7 +197,8 @@ bool ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv)) {
     std::fprintf(stderr,
-                 "usage: net_peer server|client|refusal [--messages N] [--loss] [--stream FILE]\n");
+                 "usage: net_peer server|client|refusal [--messages N] [--loss] [--stream FILE] "
+                 "[--fail-after N]\n");
     return 2;
   }
   if (gOptions.refusal) {
@@ -211,7 +217,10 @@ int main(int argc, char** argv) {
     AllowTestCalls(*NetworkZaxel::Instance());
     core.GetStreamLoader().Load(gOptions.stream);
     core.GetCogControl().CreateAndSetup("NetPeerCog");
-    while (!gQuit && core.IsRunning()) {
+    for (int frame = 0; !gQuit && core.IsRunning(); ++frame) {
+      if (frame == gOptions.failAfter) {
+        Assert("frame != failAfter", "net_peer", __LINE__, "Failing on request");
+      }
       core.RunFrame();
       win32::Sleep(5);
     }
