@@ -82,7 +82,8 @@ TEST_F(QueenUnitTest, TheInfoTextNamesOwnerTypeNanitesKillsAndStatus) {
   Queen& queen = MakeQueen(2, Queen::kIntelligent, 37);
   queen.AddKill();
   queen.AddKill();
-  EXPECT_EQ(queen.GetInfoText(), "Player: Bea\nType: Intelligent Queen\nNanites: 37\nKills: 2\nStatus: Vulnerable");
+  EXPECT_EQ(queen.GetInfoText(),
+            "Player: Bea\nType: Intelligent Queen\nNanites: 37\nKills: 2\nStatus: Vulnerable");
   queen.UseDefOrb();
   EXPECT_NE(queen.GetInfoText().find("\nStatus: Invulnerable"), std::string::npos);
 }
@@ -302,7 +303,8 @@ TEST_F(QueenUnitTest, EachGatherableOperationSetsItsStateAndTellsTheResource) {
 // Reading is positional: a value left out is an empty element in its place.
 TEST_F(QueenUnitTest, AGatherableReadWithoutWorthKeepsItsDefault) {
   const std::string document =
-      "<?xml version=\"1.0\"?><Stream><comp name=\"Fixture\" CompID=\"303\" Version=\"0\"><int name=\"Worth\">60</int>"
+      "<?xml version=\"1.0\"?><Stream><comp name=\"Fixture\" CompID=\"303\" Version=\"0\"><int "
+      "name=\"Worth\">60</int>"
       "<int name=\"Points\">40</int></comp><comp name=\"Fixture\" CompID=\"303\" Version=\"0\">"
       "<int name=\"Worth\"></int><int name=\"Points\">40</int></comp></Stream>";
   XMLReader reader;
