@@ -38,6 +38,11 @@ class AudioController : public CogOf<AudioController, PlainCog> {
   void DecSoundVolume();
   void IncMusicVolume();
   void DecMusicVolume();
+  // The media player's current song: its name, position and length in
+  // milliseconds.
+  std::string GetSongName() const { return std::string(); }
+  int GetSongTime() const { return 0; }
+  int GetSongLength() const { return 0; }
 
   const std::vector<std::string>& GetRecordedCalls() const { return mRecorded; }
   void ClearRecordedCalls() { mRecorded.clear(); }

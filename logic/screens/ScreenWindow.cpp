@@ -1,0 +1,43 @@
+#include "logic/screens/ScreenWindow.h"
+
+#include "graphics/WidgetLayout.h"
+#include "logic/screens/ScreenFields.h"
+#include "zaxel/Console.h"
+
+void ScreenWindow::Load(const std::string& file) {
+  mFile = file;
+  LoadScreen(file, *this);
+}
+
+bool ScreenWindow::Save() { return WriteScreenFile(mFile, *this); }
+
+bool WriteScreenFile(const std::string& file, Serializable& screen) {
+  XMLWriter writer;
+  if (!writer.Open(file)) {
+    GetConsole().AddLine("Could not write " + file);
+    return false;
+  }
+  writer.Serialize(screen);
+  writer.Close();
+  return true;
+}
+
+void WriteValue(XMLWriter& writer, const char* name, const std::vector<IconCell>& cells) {
+  WriteIconCellList(writer, name, const_cast<std::vector<IconCell>&>(cells));
+}
+
+void ReadValue(XMLReader& reader, const char* name, std::vector<IconCell>& cells) {
+  ReadIconCellList(reader, name, cells);
+}
+
+void ReadFixedCells(XMLReader& reader, const char* name, IconCell* cells, size_t count) {
+  std::vector<IconCell> row(cells, cells + count);
+  ReadIconCellList(reader, name, row);
+  if (row.size() != count) {
+    GetConsole().AddLine(reader.FileName() + ": " + name + " holds " + std::to_string(row.size()) +
+                         " cells, not " + std::to_string(count));
+  }
+  // Cells the file lacks are default cells.
+  row.resize(count);
+  for (size_t i = 0; i < count; ++i) cells[i] = row[i];
+}
