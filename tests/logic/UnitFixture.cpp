@@ -4,11 +4,6 @@
 #include <fstream>
 
 #include "ai/AIZaxel.h"
-#include "logic/units/Base.h"
-#include "logic/units/BasePoint.h"
-#include "logic/units/Resource.h"
-#include "zaxel/StreamFields.h"
-#include "zaxel/XMLValues.h"
 
 namespace unittest {
 
@@ -65,29 +60,14 @@ ModuleFactories Factories() {
   return factories;
 }
 
-template <class T>
-void WriteDefaultCog(const char* file) {
-  T cog;
-  XMLWriter writer;
-  writer.Open(file);
-  WriteCog(writer, cog);
-  writer.Close();
-}
-
-// The unit files the game controller reads, written from the cogs as they
-// are constructed: no model, particles or sounds to load.
-void WriteUnitFiles() {
-  std::filesystem::create_directories("Config");
-  // The logic's settings: none, so its defaults.
-  std::ofstream("Config/Logic.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Stream></Stream>\n";
-  std::filesystem::create_directories("Data");
-  for (const char* file :
-       {"Data/BaseQueen.xml", "Data/QueenAgr.xml", "Data/QueenDef.xml", "Data/QueenInt.xml"}) {
-    WriteDefaultCog<Queen>(file);
+// The staged game folder's files, linked into the test's own folder: the
+// real unit files, settings, screens and particles (with the graphics and
+// sound modules stood in for, no model, texture or sound is loaded).
+void LinkGameFolder() {
+  const std::filesystem::path game = QV_GAME_DIR_PATH;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(game)) {
+    std::filesystem::create_symlink(entry.path(), entry.path().filename());
   }
-  WriteDefaultCog<Base>("Data/BaseBase.xml");
-  WriteDefaultCog<Resource>("Data/RockRez.xml");
-  WriteDefaultCog<BasePoint>("Data/BasePoint.xml");
 }
 
 }  // namespace
@@ -95,7 +75,7 @@ void WriteUnitFiles() {
 UnitFixture::UnitFixture() : host(Factories()) {}
 
 void UnitFixture::SetUp() {
-  WriteUnitFiles();
+  LinkGameFolder();
   host.Start();
   SeedRandom(7);
   Queen::Shared() = Queen::SharedCombat();
