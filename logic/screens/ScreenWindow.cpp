@@ -11,6 +11,18 @@ void ScreenWindow::Load(const std::string& file) {
 
 bool ScreenWindow::Save() { return WriteScreenFile(mFile, *this); }
 
+void ScreenWindow::HitTest(bool& covered, int32_t x, int32_t y) {
+  if (!mCoversChildrenOnly) {
+    Window::HitTest(covered, x, y);
+    return;
+  }
+  if (!visible) return;
+  for (Widget* child : children) {
+    const auto* placed = dynamic_cast<const RectWidget*>(child);
+    if (child->visible && placed && placed->Contains(x, y)) covered = true;
+  }
+}
+
 bool WriteScreenFile(const std::string& file, Serializable& screen) {
   XMLWriter writer;
   if (!writer.Open(file)) {

@@ -18,6 +18,12 @@ class ScreenWindow : public Window {
   void SaveLayout() override { Save(); }
   const std::string& GetFile() const { return mFile; }
   void SetFile(const std::string& file) { mFile = file; }
+  // A window that only groups what it shows (the queen list, the music
+  // player) covers its visible children, not its whole rectangle.
+  void HitTest(bool& covered, int32_t x, int32_t y) override;
+
+ protected:
+  bool mCoversChildrenOnly = false;
 
  private:
   std::string mFile;
