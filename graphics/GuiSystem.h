@@ -119,6 +119,10 @@ class GuiSystem {
   void DrawText(int32_t font, int32_t mode, const Rect& rect, const Color& color,
                 const std::string& text);
   void DrawTextAt(int32_t font, int32_t x, int32_t y, const Color& color, const std::string& text);
+  // Font 0, 1 or 2 (what DrawText draws with), or null.
+  d3dx9::ID3DXFont* GetFont(int32_t font) const {
+    return font >= 0 && font < int32_t(mFonts.size()) ? mFonts[size_t(font)] : nullptr;
+  }
 
   // The size of the current target in pixels.
   int32_t GetScreenWidth() const { return mScreenWidth; }

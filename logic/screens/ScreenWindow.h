@@ -29,6 +29,10 @@ class ScreenWindow : public Window {
   std::string mFile;
 };
 
+// A container's place: the whole screen, its children placed from its
+// top-left corner.
+void PlaceOverTheScreen(Window& container);
+
 // Writes the screen to the file; false, with a console line naming the
 // file, when it cannot be written.
 bool WriteScreenFile(const std::string& file, Serializable& screen);
