@@ -96,17 +96,21 @@ TEST(ShippedLayouts, TheFixedRowsHoldTheirCountsAndNamesFitTheirFields) {
         EXPECT_NE(text.find(std::string("<list name=\"") + row + "\" size=\"9\""), std::string::npos) << name;
       }
     }
-    Walk(screen.get(), [&](Widget* widget) { EXPECT_LE(widget->Name.size(), 19u) << name << " " << widget->Name; });
+    Walk(screen.get(),
+         [&](Widget* widget) { EXPECT_LE(widget->Name.size(), 19u) << name << " " << widget->Name; });
   }
-  EXPECT_NE(ReadFile(LayoutFile("MusicPlayer")).find("<list name=\"musicButtons\" size=\"7\""), std::string::npos);
+  EXPECT_NE(ReadFile(LayoutFile("MusicPlayer")).find("<list name=\"musicButtons\" size=\"7\""),
+            std::string::npos);
 }
 
 // The command each key of the game's control map sends, and its key.
 std::map<std::string, std::string> BoundKeys() {
   std::map<std::string, std::string> keys;
   const std::string text = ReadFile(kData + "/Controls.xml");
-  const std::regex binding("<string name=\"CommandName\">([^<]*)</string><string name=\"ButtonName\">([^<]*)</string>");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), binding); it != std::sregex_iterator(); ++it) {
+  const std::regex binding(
+      "<string name=\"CommandName\">([^<]*)</string><string name=\"ButtonName\">([^<]*)</string>");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), binding); it != std::sregex_iterator();
+       ++it) {
     keys[(*it)[1]] = (*it)[2];
   }
   return keys;
@@ -124,7 +128,8 @@ TEST(ShippedToolTips, EveryCommandHasATipThatNamesItsKeyOrNone) {
     Walk(screen.get(), [&](Widget* widget) {
       std::string command;
       if (auto* button = dynamic_cast<Button*>(widget)) command = button->Command;
-      if (auto* cell = dynamic_cast<IconCell*>(widget)) command = cell->Command.empty() ? cell->Name : cell->Command;
+      if (auto* cell = dynamic_cast<IconCell*>(widget))
+        command = cell->Command.empty() ? cell->Name : cell->Command;
       if (auto* image = dynamic_cast<Image*>(widget)) command = image->Command;
       if (dynamic_cast<Toggle*>(widget)) command = widget->Name;
       if (!command.empty() && widget->Name != "Default") commands[widget->Name] = command;

@@ -21,12 +21,12 @@
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
 #include "logic/LogicTestSupport.h"
-#include "physics/PhysicsZaxel.h"
 #include "logic/screens/HudScreens.h"
 #include "logic/screens/MenuScreens.h"
 #include "logic/screens/MusicPlayer.h"
 #include "logic/screens/SetupScreens.h"
 #include "logic/screens/Tutorial.h"
+#include "physics/PhysicsZaxel.h"
 
 namespace logictest {
 namespace {
@@ -56,13 +56,15 @@ double Luminance(uint32_t argb) {
     const double v = static_cast<double>(c) / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   };
-  return 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) + 0.0722 * linear(argb & 0xFF);
+  return 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) +
+         0.0722 * linear(argb & 0xFF);
 }
 
 int Difference(uint32_t a, uint32_t b) {
   int most = 0;
   for (int shift : {0, 8, 16}) {
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    most = std::max(most,
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   }
   return most;
 }
@@ -107,8 +109,8 @@ class ScreensLookTest : public LogicHostTest {
     d3d9::D3DSURFACE_DESC desc;
     back->GetDesc(&desc);
     d3d9::IDirect3DSurface9* copy = nullptr;
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM,
-                                        &copy, nullptr);
+    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, d3d9::D3DFMT_A8R8G8B8,
+                                        d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr);
     device->GetRenderTargetData(back, copy);
     std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height);
     std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
@@ -125,7 +127,8 @@ class ScreensLookTest : public LogicHostTest {
     std::vector<uint8_t> rgb;
     rgb.reserve(pixels.size() * 3);
     for (uint32_t p : pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    stbi_write_png((std::string(folder) + "/" + name + ".png").c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3);
+    stbi_write_png((std::string(folder) + "/" + name + ".png").c_str(), kWidth, kHeight, 3, rgb.data(),
+                   kWidth * 3);
   }
 
   // Every visible widget under the visible windows, with its window.
@@ -206,19 +209,22 @@ class ScreensLookTest : public LogicHostTest {
   void ExpectNoOverlaps(const std::string& state, Window* modal) {
     std::vector<std::pair<std::string, Rect>> controls[2];
     ForEachShown([&](Widget* widget, Window* window) {
-      if (!dynamic_cast<Button*>(widget) && !dynamic_cast<IconCell*>(widget) && !dynamic_cast<Toggle*>(widget)) return;
+      if (!dynamic_cast<Button*>(widget) && !dynamic_cast<IconCell*>(widget) &&
+          !dynamic_cast<Toggle*>(widget))
+        return;
       const Rect& r = static_cast<RectWidget*>(widget)->GetRect();
       if (!HasArea(r)) return;
       controls[modal && window == modal ? 1 : 0].push_back({widget->Name, r});
-      if (auto* toggle = dynamic_cast<Toggle*>(widget)) controls[0].push_back({widget->Name + " label", ToggleLabel(*toggle)});
+      if (auto* toggle = dynamic_cast<Toggle*>(widget))
+        controls[0].push_back({widget->Name + " label", ToggleLabel(*toggle)});
     });
     for (const auto& group : controls) {
       for (size_t i = 0; i < group.size(); ++i) {
         for (size_t j = i + 1; j < group.size(); ++j) {
           if (group[i].first + " label" == group[j].first) continue;
           EXPECT_FALSE(Overlap(group[i].second, group[j].second))
-              << state << ": " << group[i].first << " " << Describe(group[i].second) << " and " << group[j].first
-              << " " << Describe(group[j].second);
+              << state << ": " << group[i].first << " " << Describe(group[i].second) << " and "
+              << group[j].first << " " << Describe(group[j].second);
         }
       }
     }
@@ -260,7 +266,8 @@ class ScreensLookTest : public LogicHostTest {
           }
         }
       }
-      ASSERT_GE(changed.size(), 8u) << state << ": " << texts[i].owner << " \"" << kept[i] << "\" draws nothing";
+      ASSERT_GE(changed.size(), 8u) << state << ": " << texts[i].owner << " \"" << kept[i]
+                                    << "\" draws nothing";
       // The glyphs' cores: the quarter of the pixels that changed most.
       std::sort(changed.rbegin(), changed.rend());
       const size_t cores = std::max<size_t>(4, changed.size() / 4);
@@ -314,7 +321,8 @@ class ScreensLookTest : public LogicHostTest {
 TEST_F(ScreensLookTest, TheMainMenuAndItsToolTip) {
   OpenMusicPlayer();
   MainMenu& menu = *Menu().mMainMenu;
-  ExpectMenuColumn("main menu", {&menu.SingleButton, &menu.MultiButton, &menu.TutorialButton, &menu.ExitButton});
+  ExpectMenuColumn("main menu",
+                   {&menu.SingleButton, &menu.MultiButton, &menu.TutorialButton, &menu.ExitButton});
   CheckState("main_menu");
   Menu().Enter(true, "SinglePlayer");
   ASSERT_TRUE(Menu().mToolWin->visible);
@@ -325,8 +333,10 @@ TEST_F(ScreensLookTest, TheMainMenuAndItsToolTip) {
     Menu().ShowToolTip(info);
     for (TextLabel* label : {&tip.CommandName, &tip.Key, &tip.Req, &tip.Des}) {
       const Rect needed = Measure({name, &label->Text, label->GetRect(), label->Font, label->FontAlign});
-      EXPECT_LE(needed.right - needed.left, label->GetRect().right - label->GetRect().left) << name << ": " << label->Text;
-      EXPECT_LE(needed.bottom - needed.top, label->GetRect().bottom - label->GetRect().top) << name << ": " << label->Text;
+      EXPECT_LE(needed.right - needed.left, label->GetRect().right - label->GetRect().left)
+          << name << ": " << label->Text;
+      EXPECT_LE(needed.bottom - needed.top, label->GetRect().bottom - label->GetRect().top)
+          << name << ": " << label->Text;
     }
   }
 }
@@ -362,7 +372,8 @@ TEST_F(ScreensLookTest, TheSetUpWithEightRowsAndTheChat) {
   Menu().ShowConfigScreen();
   for (int i = 0; i < 5; ++i) Menu().NetText(kLongName);
   Menu().SetChatInput(kLongName);
-  for (auto [option, text] : {std::pair{2, "TeamAttack"}, std::pair{3, "Ultra Slow"}, std::pair{4, "30 Minutes"}}) {
+  for (auto [option, text] :
+       {std::pair{2, "TeamAttack"}, std::pair{3, "Ultra Slow"}, std::pair{4, "30 Minutes"}}) {
     Menu().SetConfigText(option, text);
   }
   CheckState("set_up");

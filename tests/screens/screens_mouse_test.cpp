@@ -54,10 +54,11 @@ class ScreensMouseTest : public ::testing::Test {
     mFolder = MakeGameCopy(std::string("mouse_") + info->name(), 500);
     ASSERT_EQ(chdir(mFolder.c_str()), 0);
     // The bots stand still.
-    WriteText("Config/AI.xml", std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Stream><serializable>)"
-                                           R"(<bool name="RunFlocks">true</bool><bool name="RunBots">false</bool>)"
-                                           R"(<bool name="ObjInfo">false</bool>)"
-                                           R"(<int name="NumBotAisToRunPerFrame">1</int></serializable></Stream>)"));
+    WriteText("Config/AI.xml",
+              std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Stream><serializable>)"
+                          R"(<bool name="RunFlocks">true</bool><bool name="RunBots">false</bool>)"
+                          R"(<bool name="ObjInfo">false</bool>)"
+                          R"(<int name="NumBotAisToRunPerFrame">1</int></serializable></Stream>)"));
     mAsserts = std::make_unique<test::ThrowingAsserts>();
     mPlatform = CreatePlatform();
     ModuleFactories factories = test::StubModules();

@@ -217,7 +217,8 @@ TEST_F(ScreensTest, TheHudShowsResourcesHealthNanitesPowersAndCommands) {
     const char* text;
     float fill;
   };
-  for (const Bar& b : {Bar{0, 0, "0 / 0", 0.0f}, Bar{30, 60, "30 / 60", 0.5f}, Bar{75, 50, "75 / 50", 1.0f}}) {
+  for (const Bar& b :
+       {Bar{0, 0, "0 / 0", 0.0f}, Bar{30, 60, "30 / 60", 0.5f}, Bar{75, 50, "75 / 50", 1.0f}}) {
     Menu().SetUnitHealth(b.value, b.maximum);
     Menu().SetUnitNanites(b.value, b.maximum);
     EXPECT_EQ(unit.Health.Text, b.text);
@@ -348,7 +349,8 @@ TEST_F(ScreensTest, TheTutorialsHintsFollowTheirTimesOnTheGameClock) {
   for (const Case& c : cases) {
     tutorial.tutScreens.clear();
     for (size_t i = 0; i < c.durations.size(); ++i) {
-      tutorial.tutScreens.push_back({static_cast<int32_t>(8 + i), "hint " + std::to_string(i), c.durations[i]});
+      tutorial.tutScreens.push_back(
+          {static_cast<int32_t>(8 + i), "hint " + std::to_string(i), c.durations[i]});
     }
     tutorial.tutSpeed = c.speed;
     tutorial.fadeScreens = c.fades;
@@ -415,7 +417,8 @@ TEST_F(ScreensTest, TheMinimapPointIsTheCursorInTheMinimapsRectangle) {
     int32_t x, y;
     float u, v;
   };
-  for (const Case& c : {Case{16, 620, 0, 0}, Case{84, 688, 0.5f, 0.5f}, Case{152, 756, 1, 1}, Case{50, 722, 0.25f, 0.75f}}) {
+  for (const Case& c :
+       {Case{16, 620, 0, 0}, Case{84, 688, 0.5f, 0.5f}, Case{152, 756, 1, 1}, Case{50, 722, 0.25f, 0.75f}}) {
     MouseAt(c.x, c.y);
     const MinimapPoint point = Menu().GetMinimapPoint();
     EXPECT_FLOAT_EQ(point.u, c.u) << c.x << "," << c.y;
@@ -434,10 +437,14 @@ TEST_F(ScreensTest, TheHudCoversOnlyWhatItShows) {
     bool over;
   };
   const Case cases[] = {
-      {"a command cell", 890, 640, true},       {"the minimap", 84, 688, true},
-      {"the first queen slot", 70, 40, true},   {"beside the only queen slot", 300, 40, false},
-      {"the containers' own corner", 60, 95, false}, {"the open world", 512, 300, false},
-      {"the music buttons", 40, 590, true},     {"between the panels", 158, 700, false},
+      {"a command cell", 890, 640, true},
+      {"the minimap", 84, 688, true},
+      {"the first queen slot", 70, 40, true},
+      {"beside the only queen slot", 300, 40, false},
+      {"the containers' own corner", 60, 95, false},
+      {"the open world", 512, 300, false},
+      {"the music buttons", 40, 590, true},
+      {"between the panels", 158, 700, false},
   };
   for (const Case& c : cases) {
     MouseAt(c.x, c.y);
@@ -511,7 +518,8 @@ TEST_F(ScreensTest, TheSetUpShowsRowsOptionsAndTheMapsPicture) {
   EXPECT_EQ(game.GameTime.Text, "None");
   EXPECT_EQ(game.StartRes.Text, "5 Res.");
   for (int32_t option : {6, -1}) Menu().SetConfigText(option, "changed");
-  for (TextLabel* label : {&map.MapName, &map.MapTile, &game.GameType, &game.GameSpeed, &game.GameTime, &game.StartRes}) {
+  for (TextLabel* label :
+       {&map.MapName, &map.MapTile, &game.GameType, &game.GameSpeed, &game.GameTime, &game.StartRes}) {
     EXPECT_NE(label->Text, "changed");
   }
   Menu().SetMinimapImage("Textures/Terrain/CraterMap.png");
@@ -524,9 +532,10 @@ TEST_F(ScreensTest, TheSetUpShowsRowsOptionsAndTheMapsPicture) {
 TEST_F(ScreensTest, GuisaveWritesEveryLayoutAndNamesAFileItCannotWrite) {
   namespace fs = std::filesystem;
   const std::vector<std::string> files = {
-      "MainMenu", "InGameMenu", "Options", "Credits", "MainPrompt", "GameConfigPrompt", "ToolWin", "MusicPlayer",
-      "Tutorial", "PlayersScreen", "PlayerSlot", "GameOptions", "MapOptions", "CMinimap", "Minimap", "ChatWindow",
-      "QueenSelect", "UnitDisplay", "CommandGrid", "InfoDisplay", "ResInfo", "ToolTips"};
+      "MainMenu",    "InGameMenu",  "Options",  "Credits",       "MainPrompt",  "GameConfigPrompt",
+      "ToolWin",     "MusicPlayer", "Tutorial", "PlayersScreen", "PlayerSlot",  "GameOptions",
+      "MapOptions",  "CMinimap",    "Minimap",  "ChatWindow",    "QueenSelect", "UnitDisplay",
+      "CommandGrid", "InfoDisplay", "ResInfo",  "ToolTips"};
   for (const std::string& file : files) fs::remove("GUI/" + file + ".xml");
   fs::create_directory("GUI/Credits.xml");
   host->core->GetConsole().mInputLine = "guisave";

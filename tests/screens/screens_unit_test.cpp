@@ -9,13 +9,13 @@
 #include <limits>
 #include <sstream>
 
+#include "graphics/WidgetLayout.h"
 #include "logic/screens/BarFraction.h"
 #include "logic/screens/HudScreens.h"
 #include "logic/screens/MusicPlayer.h"
 #include "logic/screens/SetupScreens.h"
 #include "logic/screens/ToolTips.h"
 #include "logic/screens/Tutorial.h"
-#include "graphics/WidgetLayout.h"
 #include "support/EngineHost.h"
 #include "zaxel/Console.h"
 
@@ -40,7 +40,7 @@ TEST(MusicPlayerText, TimesReadAsMinutesAndTwoDigitSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {65000, 200000, "1:05 / 3:20"}, {0, 59999, "0:00 / 0:59"},   {0, 600000, "0:00 / 10:00"},
+      {65000, 200000, "1:05 / 3:20"},    {0, 59999, "0:00 / 0:59"},    {0, 600000, "0:00 / 10:00"},
       {600000, 600000, "10:00 / 10:00"}, {9999, 61000, "0:09 / 1:01"},
   };
   for (const Case& c : cases) EXPECT_EQ(MusicPlayer::TimeText(c.time, c.length), c.text) << c.time;
@@ -63,8 +63,8 @@ TEST(Bars, ShowTheirValueOverTheMaximumHeldToTheBar) {
   struct Case {
     float value, maximum, shown;
   };
-  const Case cases[] = {{0, 0, 0},    {30, 60, 0.5f}, {5, 0, 1},     {-3, 10, 0},
-                        {90, 60, 1},  {inf, 1, 0},    {nan, 1, 0},   {1, inf, 0}};
+  const Case cases[] = {{0, 0, 0},   {30, 60, 0.5f}, {5, 0, 1},   {-3, 10, 0},
+                        {90, 60, 1}, {inf, 1, 0},    {nan, 1, 0}, {1, inf, 0}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(BarFraction(c.value, c.maximum), c.shown) << c.value << " / " << c.maximum;
   }
@@ -94,9 +94,9 @@ std::string Pair(const std::string& name, const std::string& command, const std:
 
 TEST(ToolTipFile, ReadsInNameOrderKeepsTheFirstOfTwoAndWritesBack) {
   test::ScratchDir scratch;
-  WriteFile("tips.xml", std::string(kHead) + "<map size=\"3\" type=\"pair\">" + Pair("Zeta", "Z", "r", "d", "F") +
-                            Pair("Alpha", "first", "", "", "") + Pair("Alpha", "second", "", "", "") +
-                            "</map></Stream>");
+  WriteFile("tips.xml", std::string(kHead) + "<map size=\"3\" type=\"pair\">" +
+                            Pair("Zeta", "Z", "r", "d", "F") + Pair("Alpha", "first", "", "", "") +
+                            Pair("Alpha", "second", "", "", "") + "</map></Stream>");
   ToolTipTable table;
   ReadToolTips("tips.xml", table);
   ASSERT_EQ(table.size(), 2u);
