@@ -163,6 +163,7 @@ void ResInfo::ReadXML(XMLReader& reader) { ReadScreen(reader, *this); }
 
 HudWindow::HudWindow() {
   SetBackground(false);
+  PlaceOverTheScreen(*this);
   for (Widget* child :
        std::initializer_list<Widget*>{&mQueens, &mUnit, &mCommands, &mInfo, &mMinimap, &mResources}) {
     AddChild(child);

@@ -25,7 +25,7 @@ class QueenSelect : public ScreenWindow {
   static constexpr float kBarHeight = 6.0f;
   static constexpr int32_t kQueenIconBase = 16;
 
-  QueenSelect() = default;
+  QueenSelect() { mCoversChildrenOnly = true; }
   QueenSelect(const QueenSelect&) = delete;
   QueenSelect& operator=(const QueenSelect&) = delete;
   void WriteXML(XMLWriter& writer) override;

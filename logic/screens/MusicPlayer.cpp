@@ -18,6 +18,7 @@ std::string Clock(uint32_t millis) {
 }  // namespace
 
 MusicPlayer::MusicPlayer() {
+  mCoversChildrenOnly = true;
   AddChild(&SongInfo);
   AddChild(&UpDownButton);
   for (IconCell& button : musicButtons) AddChild(&button);

@@ -1,5 +1,6 @@
 #include "logic/screens/ScreenWindow.h"
 
+#include "graphics/GuiSystem.h"
 #include "graphics/WidgetLayout.h"
 #include "logic/screens/ScreenFields.h"
 #include "zaxel/Console.h"
@@ -10,6 +11,24 @@ void ScreenWindow::Load(const std::string& file) {
 }
 
 bool ScreenWindow::Save() { return WriteScreenFile(mFile, *this); }
+
+void ScreenWindow::HitTest(bool& covered, int32_t x, int32_t y) {
+  if (!mCoversChildrenOnly) {
+    Window::HitTest(covered, x, y);
+    return;
+  }
+  if (!visible) return;
+  for (Widget* child : children) {
+    const auto* placed = dynamic_cast<const RectWidget*>(child);
+    if (child->visible && placed && placed->Contains(x, y)) covered = true;
+  }
+}
+
+void PlaceOverTheScreen(Window& container) {
+  container.Alignment = GuiSystem::kTopLeft;
+  container.Position = Pixel{false, 0.0f, 0.0f};
+  container.Size = Pixel{false, 1.0f, 1.0f};
+}
 
 bool WriteScreenFile(const std::string& file, Serializable& screen) {
   XMLWriter writer;

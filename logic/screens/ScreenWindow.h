@@ -18,10 +18,20 @@ class ScreenWindow : public Window {
   void SaveLayout() override { Save(); }
   const std::string& GetFile() const { return mFile; }
   void SetFile(const std::string& file) { mFile = file; }
+  // A window that only groups what it shows (the queen list, the music
+  // player) covers its visible children, not its whole rectangle.
+  void HitTest(bool& covered, int32_t x, int32_t y) override;
+
+ protected:
+  bool mCoversChildrenOnly = false;
 
  private:
   std::string mFile;
 };
+
+// A container's place: the whole screen, its children placed from its
+// top-left corner.
+void PlaceOverTheScreen(Window& container);
 
 // Writes the screen to the file; false, with a console line naming the
 // file, when it cannot be written.

@@ -167,6 +167,7 @@ void ChatWindow::Clear() {
 
 GameSetupWindow::GameSetupWindow() {
   SetBackground(false);
+  PlaceOverTheScreen(*this);
   for (Widget* child :
        std::initializer_list<Widget*>{&mPlayers, &mGameOptions, &mMapOptions, &mMinimap, &mPrompt, &mChat}) {
     AddChild(child);
