@@ -13,6 +13,7 @@
 #include "Network/NetworkZaxel.h"
 #include "ai/AIZaxel.h"
 #include "graphics/GraphicsZaxel.h"
+#include "io/IOZaxel.h"
 #include "logic/units/SelectComp.h"
 #include "physics/PhysicsZaxel.h"
 #include "platform/win32/Win32.h"
@@ -74,6 +75,7 @@ void LogicHostTest::SetUp() {
   factories.ai = &CreateAIZaxel;
   factories.network = &CreateNetworkZaxel;
   factories.logic = &CreateLogicZaxel;
+  if (realIO) factories.io = &CreateIOZaxel;
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
   host->core->GetStreamLoader().Load("Config/genesis.xml");

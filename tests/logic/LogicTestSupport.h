@@ -66,6 +66,8 @@ class LogicHostTest : public ::testing::Test {
 
   std::unique_ptr<test::EngineHost> host;
   std::string folder;
+  // Set before SetUp: the host runs the real IO module too.
+  bool realIO = false;
 
  private:
   std::string mPrevious;
