@@ -10,6 +10,7 @@ void InputProbe::Register(CogClass& type) {
   type.AddComponent<&InputProbe::mGraphic>(BasicGraphicInfo::kCompID);
   type.AddComponent<&InputProbe::mSelect>(SelectComp::kCompID);
   type.AddComponent<&InputProbe::mUnit>(UnitComp::kCompID);
+  type.AddComponent<&InputProbe::mFlock>(FlockController::kCompID);
   type.AddComponent<&InputProbe::mText>(TextStreamComp::kCompID);
   type.AddFunction("Move", &InputProbe::Move);
   type.AddFunction("Fold", &InputProbe::Fold);

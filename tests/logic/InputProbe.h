@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/FlockController.h"
 #include "graphics/BasicGraphicInfo.h"
 #include "io/TextStreamComp.h"
 #include "logic/units/SelectComp.h"
@@ -22,6 +23,7 @@ class InputProbe : public CogOf<InputProbe, PositionalCog> {
   void ReadXML(XMLReader&) override {}
   void WriteBinary(BinaryStream&) override {}
   void ReadBinary(BinaryStream&) override {}
+  void Init(uint32_t) override { mUnit.SetFlock(&mFlock); }
 
   // Every probe's calls in order: "<tag>:<function> <values>".
   static std::vector<std::string>& Log();
@@ -34,6 +36,7 @@ class InputProbe : public CogOf<InputProbe, PositionalCog> {
   BasicGraphicInfo mGraphic;
   SelectComp mSelect;
   UnitComp mUnit;
+  FlockController mFlock;
   // Another line being typed, as the console's would be.
   TextStreamComp mText;
   std::string mTag = "probe";

@@ -478,6 +478,27 @@ TEST_F(InputTest, LeftClicks) {
   EXPECT_EQ(input->GetSelection(), &queen->mSelect);
 }
 
+TEST_F(InputTest, ARightClickOnTheGroundMovesTheQueenThere) {
+  input->ChooseQueen(0);
+  SelectComp* queen = input->GetSelection();
+  ASSERT_NE(queen, nullptr);
+  PositionalCog* body = queen->GetOwner()->GetPositional();
+  Vector3 target = body->Position + Vector3(60.0f, 0.0f, 40.0f);
+  SnapToGround(target);
+  AimAtPoint(target);
+  input->RClick();
+  // Until it stands still, at most 30 s of the game clock.
+  Vector3 last = body->Position;
+  int still = 0;
+  for (int frame = 0; frame < 600 && still < 20; ++frame) {
+    Frame();
+    still = (body->Position - last).Length() < 0.01f ? still + 1 : 0;
+    last = body->Position;
+  }
+  const float dx = body->Position.x - target.x, dz = body->Position.z - target.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 15.0f);
+}
+
 // ---- the command grid and hover ----
 
 TEST_F(InputTest, TheCommandGridOfEachQueenClass) {
@@ -559,6 +580,13 @@ TEST_F(InputTest, HoverCursors) {
   AimAt(enemyBase);
   input->MouseMove();
   EXPECT_EQ(gui->GetCursor(), InputController::kCursorGather);
+  // A queen holding something over its own base: the return cursor.
+  input->Cancel();
+  queen->mFlock.AddAttach(resource, 1);
+  ASSERT_EQ(queen->mUnit.GetAttachedCount(), 1);
+  AimAt(ownBase);
+  input->MouseMove();
+  EXPECT_EQ(gui->GetCursor(), InputController::kCursorReturn);
 }
 
 // ---- the order record ----
