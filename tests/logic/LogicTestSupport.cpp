@@ -13,7 +13,6 @@
 #include "Network/NetworkZaxel.h"
 #include "ai/AIZaxel.h"
 #include "graphics/GraphicsZaxel.h"
-#include "io/IOZaxel.h"
 #include "logic/units/SelectComp.h"
 #include "physics/PhysicsZaxel.h"
 #include "platform/win32/Win32.h"
@@ -75,10 +74,10 @@ void LogicHostTest::SetUp() {
   factories.ai = &CreateAIZaxel;
   factories.network = &CreateNetworkZaxel;
   factories.logic = &CreateLogicZaxel;
-  if (realIO) factories.io = &CreateIOZaxel;
+  ChooseModules(factories);
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
-  host->core->GetStreamLoader().Load("Config/genesis.xml");
+  host->core->ReadGenesisStream();
   unsetenv("ZAXEL_LOG");
   ASSERT_NE(LogicZaxel::Instance()->mGame, nullptr);
   ASSERT_NE(LogicZaxel::Instance()->mMenu, nullptr);

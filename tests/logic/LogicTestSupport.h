@@ -32,6 +32,8 @@ class LogicHostTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // A test that needs another real module (audio, IO) names it here.
+  virtual void ChooseModules(ModuleFactories& factories) {}
 
   // One frame of the fixed clock.
   void Frame();
@@ -66,8 +68,6 @@ class LogicHostTest : public ::testing::Test {
 
   std::unique_ptr<test::EngineHost> host;
   std::string folder;
-  // Set before SetUp: the host runs the real IO module too.
-  bool realIO = false;
 
  private:
   std::string mPrevious;

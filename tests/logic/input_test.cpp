@@ -15,6 +15,7 @@
 #include "ai/AIZaxel.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
+#include "io/IOZaxel.h"
 #include "logic/Ground.h"
 #include "logic/InputProbe.h"
 #include "logic/LogicTestSupport.h"
@@ -31,7 +32,7 @@ constexpr float kDegree = 3.14159265f / 180.0f;
 
 class InputTest : public LogicHostTest {
  protected:
-  InputTest() { realIO = true; }
+  void ChooseModules(ModuleFactories& factories) override { factories.io = &CreateIOZaxel; }
 
   void SetUp() override {
     LogicHostTest::SetUp();
