@@ -22,9 +22,13 @@ same_frame() {
   [ "$error" = "0" ]
 }
 
-# The highlight mask of frame $1 against $2 (without the selection).
+# The highlight mask of frame $1 against $2 (without the selection), over
+# the world view only: the HUD below it (the music bar, the unit's panel, its
+# ratings and command grid) shows the selection too, in green bars and icons
+# that are no model's highlight.
+view_height=530
 highlight_mask() {
-  convert "$1" "$2" -fx '((u.g - max(u.r, u.b)) - (v.g - max(v.r, v.b))) >= 40/255 ? 1 : 0' "$3"
+  convert "$1" "$2" -crop "1024x$view_height+0+0" +repage -fx '((u.g - max(u.r, u.b)) - (v.g - max(v.r, v.b))) >= 40/255 ? 1 : 0' "$3"
 }
 
 count_white() { convert "$1" -format '%[fx:round(mean*w*h)]' info:; }
