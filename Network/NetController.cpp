@@ -1,6 +1,7 @@
 #include "Network/NetController.h"
 
 #include <fstream>
+#include <vector>
 
 #include "Network/NetAdvertise.h"
 #include "Network/NetworkZaxel.h"
@@ -266,6 +267,20 @@ void NetController::TCPConnectionLost(int32_t id) {
     CallOnGame("NetDisconnect", block);
   } else if (mServer) {
     RemovePlayerConnection(id);
+  }
+}
+
+// The same steps a closed connection takes (TCPSocketComp::OnLost): its
+// connection goes, then the lost-connection path. The ids are gathered first:
+// the game's handlers may change the peers.
+void NetController::OnPeerLost(uint32_t address) {
+  std::vector<uint32_t> ids;
+  for (const auto& [id, peer] : mUDP.GetPeers()) {
+    if (AddressKey(peer) == address) ids.push_back(id);
+  }
+  for (uint32_t id : ids) {
+    mTCP.RemoveConnection(id);
+    TCPConnectionLost(static_cast<int32_t>(id));
   }
 }
 

@@ -196,6 +196,7 @@ void NetworkZaxel::DispatchToPort(const NetMessage& message, bool fromTCP) {
     }
     list = &found->second.received;
   }
+  if (list->size() >= kMaxQueuedPerPort) return;
   if (list->empty() || list->back().mTime <= message.mTime) {
     list->push_back(message);
     return;

@@ -43,6 +43,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   // The open connected or accepted sockets.
   std::vector<winsock::SOCKET> OpenConnections();
   bool IsOpen(winsock::SOCKET socket);
+  // The sockets open now.
+  size_t SocketCount();
   // Datagrams or bytes waiting on the socket.
   size_t PendingCount(winsock::SOCKET socket);
   // While set, reads wait (to hold a thread inside the layer).
@@ -80,7 +82,6 @@ class FakeSocketLayer : public winsock::SocketLayer {
  private:
   struct FakeSocket {
     bool tcp = false;
-    bool open = true;
     bool listening = false;
     bool connection = false;
     bool peerClosed = false;
