@@ -270,8 +270,10 @@ void NetController::TCPConnectionLost(int32_t id) {
   }
 }
 
-// The same steps a closed connection takes (TCPSocketComp::OnLost): its
-// connection goes, then the lost-connection path. The ids are gathered first:
+// The steps a closed connection takes (TCPSocketComp::OnLost): its
+// connection goes, then the lost-connection path. The module has released
+// the machine's record, so its ids go too: what it still sends is then a
+// stranger's, never again filed as a peer's. The ids are gathered first:
 // the game's handlers may change the peers.
 void NetController::OnPeerLost(uint32_t address) {
   std::vector<uint32_t> ids;
@@ -279,6 +281,7 @@ void NetController::OnPeerLost(uint32_t address) {
     if (AddressKey(peer) == address) ids.push_back(id);
   }
   for (uint32_t id : ids) {
+    mUDP.RemovePeer(id);
     mTCP.RemoveConnection(id);
     TCPConnectionLost(static_cast<int32_t>(id));
   }

@@ -237,7 +237,15 @@ TEST_F(NetControllerTest, AClientWhoseServerStopsAcknowledgingDisconnects) {
   EXPECT_TRUE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
   EXPECT_TRUE(Called("NetDisconnect 1"));
   EXPECT_EQ(net.Network().FindPeer(AddressKey(Address("10.0.0.2", 0))), nullptr);
+  EXPECT_TRUE(controller->GetUDP().GetPeers().empty());
   EXPECT_TRUE(net.sockets.OpenConnections().empty());
+  // What the server still sends is a stranger's: taken once, not filed again.
+  ArriveGame(kNetFunctionCall,
+             FunctionPayload("Game", "NetSelect", 2, test::U32Bytes(1) + test::U32Bytes(2)),
+             "10.0.0.2");
+  Step(16);
+  Step(16);
+  EXPECT_EQ(net.Network().QueuedMessageCount(), 0u);
 }
 
 }  // namespace
