@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,15 @@ class Machine {
     return HasLine(Log(), line);
   }
   void Signal(int signal) { kill(mPid, signal); }
+  // The process's resident memory in kB (0 once it is gone).
+  long ResidentKB() const {
+    std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+  }
   bool WaitForExit(int seconds) {
     auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
@@ -176,6 +186,45 @@ TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
     EXPECT_EQ(client->Log().find("OUT OF ORDER"), std::string::npos);
     EXPECT_EQ(RefusalCount(client->Log()), "0");
   }
+}
+
+// A client that stops (SIGSTOP) while the server keeps sending it reliable
+// messages: the server gives it up as lost and frees what it kept for it;
+// the client, let go on, finds its connection closed.
+TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenItGoesOn) {
+  std::string folder = DataWithPorts("stopped_client", 120);
+  Machine server("server", "127.0.0.2", folder, {"server", "--keep-sending", "5"});
+  ASSERT_TRUE(server.WaitForLine("Serving", 20));
+  Machine client("client", "127.0.0.3", folder, {"client"});
+  ASSERT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
+  // The client takes them as they come (behind at all, it would fall
+  // further behind, five new ones a frame against five resent every 5 s).
+  ASSERT_TRUE(client.WaitForLine("Ticks 3000", 30));
+  long before = server.ResidentKB();
+
+  // It sends five a frame: the count of unconfirmed messages passes its
+  // limit within seconds, with a few megabytes kept meanwhile.
+  client.Signal(SIGSTOP);
+  auto stopped = Clock::now();
+  long peak = before;
+  while (!HasLine(server.Log(), "Peer 127.0.0.3 stopped acknowledging") &&
+         Clock::now() - stopped < std::chrono::seconds(40)) {
+    peak = std::max(peak, server.ResidentKB());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(HasLine(server.Log(), "Peer 127.0.0.3 stopped acknowledging"));
+  EXPECT_TRUE(server.WaitForLine("RemovePlayer 2", 5));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  long after = server.ResidentKB();
+  EXPECT_GT(peak, before + 1024) << "the server kept nothing for the stopped client";
+  EXPECT_LE(after, before + before / 10) << "before " << before << " kB, peak " << peak << " kB";
+
+  client.Signal(SIGCONT);
+  EXPECT_TRUE(client.WaitForLine("NetDisconnect 1", 20));
+  client.Signal(SIGTERM);
+  EXPECT_TRUE(client.WaitForExit(20));
+  server.Signal(SIGTERM);
+  EXPECT_TRUE(server.WaitForExit(20));
 }
 
 // The check behind every "0" above: in test mode a send outside 127.0.0.0/8
