@@ -163,7 +163,7 @@ void FakeSocketLayer::SetLongestWait(std::chrono::microseconds wait) {
 
 std::vector<winsock::SOCKADDR_IN> FakeSocketLayer::ConnectTargets() {
   std::lock_guard<std::mutex> guard(mLock);
-  return mConnectTargets;
+  return {mConnectTargets.begin(), mConnectTargets.end()};
 }
 
 int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN& address) {
@@ -171,6 +171,7 @@ int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN&
   FakeSocket* target = Find(socket);
   if (!target) return Fail(winsock::WSAENOTSOCK);
   mConnectTargets.push_back(address);
+  if (mConnectTargets.size() > kKeptConnectTargets) mConnectTargets.pop_front();
   if (!mConnectSucceeds) return Fail(winsock::WSAECONNREFUSED);
   target->connection = true;
   if (target->local.sin_port == 0) target->local.sin_port = winsock::htons(mNextEphemeral++);

@@ -53,7 +53,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   void SetConnectResult(bool succeeds);
   // The longest a select waits at a time (5 ms unless set).
   void SetLongestWait(std::chrono::microseconds wait);
-  // Where connects went, in order.
+  // Where the last kKeptConnectTargets connects went, in order.
+  static constexpr size_t kKeptConnectTargets = 64;
   std::vector<winsock::SOCKADDR_IN> ConnectTargets();
 
   // ---- the layer ----
@@ -104,7 +105,7 @@ class FakeSocketLayer : public winsock::SocketLayer {
   bool mReadsBlocked = false;
   bool mConnectSucceeds = true;
   std::chrono::microseconds mLongestWait{5000};
-  std::vector<winsock::SOCKADDR_IN> mConnectTargets;
+  std::deque<winsock::SOCKADDR_IN> mConnectTargets;
 };
 
 }  // namespace test
