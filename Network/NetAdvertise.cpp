@@ -2,6 +2,7 @@
 
 #include "Network/NamedMutexLock.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<NetAdvertise> sRegistrar("NetAdvertise");
 
@@ -10,22 +11,15 @@ void NetAdvertise::Register(CogClass& type) {
   type.AddFunction("RecvCallback", &NetAdvertise::RecvCallback);
 }
 
-void NetAdvertise::WriteXML(XMLWriter& writer) {
-  PlainCog::WriteXML(writer);
-  writer.Write("mAdThread", mAdThread);
+template <class A>
+void NetAdvertise::Fields(A& a) {
+  a("mAdThread", mAdThread);
 }
 
-void NetAdvertise::ReadXML(XMLReader& reader) { reader.Read("mAdThread", mAdThread); }
-
-void NetAdvertise::WriteBinary(BinaryStream& stream) {
-  PlainCog::WriteBinary(stream);
-  mAdThread.WriteBinary(stream);
-}
-
-void NetAdvertise::ReadBinary(BinaryStream& stream) {
-  PlainCog::ReadBinary(stream);
-  mAdThread.ReadBinary(stream);
-}
+void NetAdvertise::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void NetAdvertise::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void NetAdvertise::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void NetAdvertise::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void NetAdvertise::SetAdvertisedPorts(uint32_t udpPort, uint32_t tcpPort) {
   mAdvertisedUDPPort = udpPort;

@@ -31,6 +31,9 @@ class NetAdvertise : public CogOf<NetAdvertise, PlainCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
 
   void Advertise();
   void ReceiveOn() { mAdThread.SetReceive(true); }

@@ -8,6 +8,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<NetController> sRegistrar("NetController");
 
@@ -44,32 +45,17 @@ NetController::~NetController() {
   if (network && network->FindNetController() == this) network->SetNetController(nullptr);
 }
 
-void NetController::WriteXML(XMLWriter& writer) {
-  PlainCog::WriteXML(writer);
-  writer.Write("NetAd_XMLFile", NetAd_XMLFile);
-  writer.Write("mUDP", mUDP);
-  writer.Write("mTCP", mTCP);
+template <class A>
+void NetController::Fields(A& a) {
+  a("NetAd_XMLFile", NetAd_XMLFile);
+  a("mUDP", mUDP);
+  a("mTCP", mTCP);
 }
 
-void NetController::ReadXML(XMLReader& reader) {
-  reader.Read("NetAd_XMLFile", NetAd_XMLFile);
-  reader.Read("mUDP", mUDP);
-  reader.Read("mTCP", mTCP);
-}
-
-void NetController::WriteBinary(BinaryStream& stream) {
-  PlainCog::WriteBinary(stream);
-  stream.WriteString(NetAd_XMLFile);
-  mUDP.WriteBinary(stream);
-  mTCP.WriteBinary(stream);
-}
-
-void NetController::ReadBinary(BinaryStream& stream) {
-  PlainCog::ReadBinary(stream);
-  stream.ReadString(NetAd_XMLFile);
-  mUDP.ReadBinary(stream);
-  mTCP.ReadBinary(stream);
-}
+void NetController::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void NetController::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void NetController::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void NetController::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void NetController::Init(uint32_t) {
   CoreEngine* core = CoreEngine::Instance();

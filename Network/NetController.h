@@ -40,6 +40,9 @@ class NetController : public CogOf<NetController, PlainCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Loads the advertiser from the advert file.
   void Init(uint32_t value) override;
   // Called by the network module at the end of its update.

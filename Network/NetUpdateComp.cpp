@@ -4,6 +4,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -15,10 +16,13 @@ NetUpdateComp::~NetUpdateComp() {
   if (NetworkZaxel* network = NetworkZaxel::Instance()) network->RemoveNetUpdate(this);
 }
 
-void NetUpdateComp::WriteXML(XMLWriter& writer) { ComponentScope scope(writer, kCompID, 0); }
-void NetUpdateComp::ReadXML(XMLReader& reader) { ComponentScope scope(reader); }
-void NetUpdateComp::WriteBinary(BinaryStream& stream) { ComponentScope scope(stream, kCompID, 0); }
-void NetUpdateComp::ReadBinary(BinaryStream& stream) { ComponentScope scope(stream); }
+template <class A>
+void NetUpdateComp::Fields(A&) {}
+
+void NetUpdateComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void NetUpdateComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void NetUpdateComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void NetUpdateComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void NetUpdateComp::SetOwner(Cog* owner) {
   mOwner = owner;

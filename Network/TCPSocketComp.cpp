@@ -3,6 +3,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 
 TCPSocketComp::~TCPSocketComp() {
   mReceived.clear();
@@ -13,37 +14,18 @@ TCPSocketComp::~TCPSocketComp() {
   network->RemoveTCPPort(PortNumber);
 }
 
-void TCPSocketComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("PortNumber", PortNumber);
-  writer.Write("ReceiveCallback", ReceiveCallback);
-  writer.Write("AcceptingCallback", AcceptingCallback);
-  writer.Write("ConnectingCallback", ConnectingCallback);
+template <class A>
+void TCPSocketComp::Fields(A& a) {
+  a("PortNumber", PortNumber);
+  a("ReceiveCallback", ReceiveCallback);
+  a("AcceptingCallback", AcceptingCallback);
+  a("ConnectingCallback", ConnectingCallback);
 }
 
-void TCPSocketComp::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("PortNumber", PortNumber);
-  reader.Read("ReceiveCallback", ReceiveCallback);
-  reader.Read("AcceptingCallback", AcceptingCallback);
-  reader.Read("ConnectingCallback", ConnectingCallback);
-}
-
-void TCPSocketComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(PortNumber);
-  stream.WriteString(ReceiveCallback);
-  stream.WriteString(AcceptingCallback);
-  stream.WriteString(ConnectingCallback);
-}
-
-void TCPSocketComp::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(PortNumber);
-  stream.ReadString(ReceiveCallback);
-  stream.ReadString(AcceptingCallback);
-  stream.ReadString(ConnectingCallback);
-}
+void TCPSocketComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void TCPSocketComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void TCPSocketComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void TCPSocketComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void TCPSocketComp::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -25,6 +25,9 @@ class TCPSocketComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Claims the port.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "TCP Socket"; }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/win32/Win32.h"
 #include "zaxel/Timer.h"
 
 namespace {
@@ -35,6 +36,11 @@ bool Thread::Start() {
     return false;
   }
   mId = static_cast<uint32_t>(std::hash<std::thread::id>()(mHandle.get_id()));
+  // A fatal exit never reaches the owner's destructor: the process stops the
+  // thread itself, every thread asked first so that their waits overlap.
+  win32::AddExitHooks(
+      this, [](void* user) { static_cast<Thread*>(user)->RequestStop(); },
+      [](void* user) { static_cast<Thread*>(user)->Stop(); });
   return true;
 }
 
@@ -45,9 +51,16 @@ void Thread::RequestStop() {
 
 void Thread::Stop() {
   RequestStop();
+  if (!mHandle.joinable()) return;
+  win32::RemoveExitHooks(this);
+  if (mHandle.get_id() == std::this_thread::get_id()) {
+    // Stopped from its own body (a fatal exit on this thread): it ends when
+    // the body returns.
+    mHandle.detach();
+    return;
+  }
   while (mControl->state.load() == 1) std::this_thread::yield();
   if (mControl->state.load() != 0) WaitForStop();
-  if (!mHandle.joinable()) return;
   if (mControl->state.load() == 0) {
     mHandle.join();
     return;

@@ -2,6 +2,7 @@
 
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -19,41 +20,19 @@ UDPSocketComp::~UDPSocketComp() {
   if (network && mHoldsPort) network->RemoveUDPPort(PortNumber);
 }
 
-void UDPSocketComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("PortNumber", PortNumber);
-  writer.Write("SendAtStart", SendAtStart);
-  writer.Write("RecvAtStart", RecvAtStart);
-  writer.Write("ConnectedSocket", ConnectedSocket);
-  writer.Write("ReceiveCallback", ReceiveCallback);
+template <class A>
+void UDPSocketComp::Fields(A& a) {
+  a("PortNumber", PortNumber);
+  a("SendAtStart", SendAtStart);
+  a("RecvAtStart", RecvAtStart);
+  a("ConnectedSocket", ConnectedSocket);
+  a("ReceiveCallback", ReceiveCallback);
 }
 
-void UDPSocketComp::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("PortNumber", PortNumber);
-  reader.Read("SendAtStart", SendAtStart);
-  reader.Read("RecvAtStart", RecvAtStart);
-  reader.Read("ConnectedSocket", ConnectedSocket);
-  reader.Read("ReceiveCallback", ReceiveCallback);
-}
-
-void UDPSocketComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(PortNumber);
-  stream.Write(SendAtStart);
-  stream.Write(RecvAtStart);
-  stream.Write(ConnectedSocket);
-  stream.WriteString(ReceiveCallback);
-}
-
-void UDPSocketComp::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(PortNumber);
-  stream.Read(SendAtStart);
-  stream.Read(RecvAtStart);
-  stream.Read(ConnectedSocket);
-  stream.ReadString(ReceiveCallback);
-}
+void UDPSocketComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void UDPSocketComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void UDPSocketComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void UDPSocketComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void UDPSocketComp::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -2,32 +2,21 @@
 
 #include "audio/AudioZaxel.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 Listener::~Listener() {
   if (AudioZaxel* audio = AudioZaxel::Instance()) audio->ClearListener(this);
 }
 
-void Listener::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("IsActive", mIsActive);
+template <class A>
+void Listener::Fields(A& a) {
+  a("IsActive", mIsActive);
 }
 
-void Listener::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("IsActive", mIsActive);
-}
-
-void Listener::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(static_cast<uint8_t>(mIsActive));
-}
-
-void Listener::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  uint8_t active = 0;
-  stream.Read(active);
-  mIsActive = active != 0;
-}
+void Listener::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void Listener::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Listener::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void Listener::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Listener::SetOwner(Cog* owner) {
   mOwner = owner;

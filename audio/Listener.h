@@ -16,6 +16,9 @@ class Listener : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Activates the listener if it was read active.
   void SetOwner(Cog* owner) override;
   // "Listener 1" while active, "Listener 0" otherwise.

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/ZaxelMath.h"
 
 namespace {
@@ -29,40 +30,18 @@ MediaPlayer::~MediaPlayer() {
   mSongs.clear();
 }
 
-void MediaPlayer::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("FolderName", mFolderName);
-  writer.Write("AutoAdvance", mAutoAdvance);
-  writer.Write("StartingSongNumber", mCurrentSong);
-  writer.Write("UseCallback", mUseCallback);
+template <class A>
+void MediaPlayer::Fields(A& a) {
+  a("FolderName", mFolderName);
+  a("AutoAdvance", mAutoAdvance);
+  a("StartingSongNumber", mCurrentSong);
+  a("UseCallback", mUseCallback);
 }
 
-void MediaPlayer::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("FolderName", mFolderName);
-  reader.Read("AutoAdvance", mAutoAdvance);
-  reader.Read("StartingSongNumber", mCurrentSong);
-  reader.Read("UseCallback", mUseCallback);
-}
-
-void MediaPlayer::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.WriteString(mFolderName);
-  stream.Write(static_cast<uint8_t>(mAutoAdvance));
-  stream.Write(mCurrentSong);
-  stream.Write(static_cast<uint8_t>(mUseCallback));
-}
-
-void MediaPlayer::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  uint8_t autoAdvance = mAutoAdvance, useCallback = mUseCallback;
-  stream.ReadString(mFolderName);
-  stream.Read(autoAdvance);
-  stream.Read(mCurrentSong);
-  stream.Read(useCallback);
-  mAutoAdvance = autoAdvance != 0;
-  mUseCallback = useCallback != 0;
-}
+void MediaPlayer::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void MediaPlayer::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void MediaPlayer::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void MediaPlayer::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void MediaPlayer::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -22,6 +22,9 @@ class MediaPlayer : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Takes the audio module's media-player slot and scans the folder.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Media Player"; }

@@ -26,6 +26,10 @@ struct SoundDef {
   float MinSoundDistance = -1.0f;  // below 0: the configuration's MinVolumeDist
   bool IsLooping = false;
   float LoopDuration = -1.0f;  // seconds until a looping sound stops; 0 or below: never
+
+  // The streamed members, in stream order (PlayingChannel is not stored).
+  template <class A>
+  void Fields(A& a);
 };
 
 // How a definition's file is loaded: each kind is its own library object.

@@ -1,9 +1,11 @@
 // The program entry: the shell, then the engine.
 
+#include "platform/win32/Win32.h"
 #include "zaxel/Platform.h"
 
 int main() {
   RunEngine(CreatePlatform());
   DestroyPlatform();
-  return 0;
+  // The way out a fatal error takes, too: nothing started is left running.
+  win32::ExitProcess(0);
 }

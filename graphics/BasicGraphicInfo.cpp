@@ -7,6 +7,7 @@
 #include "graphics/Renderable.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 
 namespace {
@@ -23,31 +24,16 @@ BasicGraphicInfo::~BasicGraphicInfo() {
 }
 
 // The key "Visible" carries InView; the next frame overwrites it.
-void BasicGraphicInfo::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("VisibleRadius", VisibleRadius);
-  writer.Write("Visible", InView);
+template <class A>
+void BasicGraphicInfo::Fields(A& a) {
+  a("VisibleRadius", VisibleRadius);
+  a("Visible", InView);
 }
 
-void BasicGraphicInfo::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("VisibleRadius", VisibleRadius);
-  reader.Read("Visible", InView);
-}
-
-void BasicGraphicInfo::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.Write(VisibleRadius);
-  stream.Write(static_cast<uint8_t>(InView ? 1 : 0));
-}
-
-void BasicGraphicInfo::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(VisibleRadius);
-  uint8_t inView = InView ? 1 : 0;
-  stream.Read(inView);
-  InView = inView != 0;
-}
+void BasicGraphicInfo::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void BasicGraphicInfo::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void BasicGraphicInfo::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void BasicGraphicInfo::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void BasicGraphicInfo::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -37,6 +37,9 @@ class BasicGraphicInfo : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Joins the scene's list of graphic infos.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Basic Graphic Info"; }

@@ -6,6 +6,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -17,26 +18,6 @@ constexpr float kTrailLifetime = 0.3f;
 constexpr float kDeadLifetime = 1.0f;
 const Vector3 kDeadRise(0.0f, 10.0f, 0.0f);
 
-void WriteColor(BinaryStream& stream, const Color& color) {
-  stream.Write(color.r);
-  stream.Write(color.g);
-  stream.Write(color.b);
-  stream.Write(color.a);
-}
-
-void ReadColor(BinaryStream& stream, Color& color) {
-  stream.Read(color.r);
-  stream.Read(color.g);
-  stream.Read(color.b);
-  stream.Read(color.a);
-}
-
-void ReadTextureName(BinaryStream& stream, TextureRef& texture) {
-  std::string name = texture.GetFileName();
-  stream.ReadString(name);
-  texture.SetFileName(name);
-}
-
 float FrameSeconds() {
   CoreEngine* core = CoreEngine::Instance();
   return core ? float(core->GetFrameTimer().GetFrameTime()) : 0.0f;
@@ -44,53 +25,16 @@ float FrameSeconds() {
 
 }  // namespace
 
-void BoidRender::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("ModelFileName", ModelFileName);
-  writer.BeginElement("material");
-  writer.WriteAttribute("name", "Material");
-  mMaterial.WriteXML(writer);
-  writer.EndElement("material");
+template <class A>
+void BoidRender::Fields(A& a) {
+  a("ModelFileName", ModelFileName);
+  a("Material", Group("material", mMaterial));
 }
 
-void BoidRender::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ModelFileName", ModelFileName);
-  if (reader.BeginElement("material")) {
-    mMaterial.ReadXML(reader);
-    reader.EndElement("material");
-  }
-}
-
-void BoidRender::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(ModelFileName);
-  stream.WriteString(mMaterial.mDiffuseTexture.GetFileName());
-  stream.WriteString(mMaterial.mNormalTexture.GetFileName());
-  stream.WriteString(mMaterial.mEffectTexture.GetFileName());
-  WriteColor(stream, mMaterial.mAmbient);
-  WriteColor(stream, mMaterial.mDiffuse);
-  WriteColor(stream, mMaterial.mSpecular);
-  stream.Write(mMaterial.mPower);
-  stream.Write(mMaterial.mParams.x);
-  stream.Write(mMaterial.mParams.y);
-  stream.Write(mMaterial.mParams.z);
-}
-
-void BoidRender::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(ModelFileName);
-  ReadTextureName(stream, mMaterial.mDiffuseTexture);
-  ReadTextureName(stream, mMaterial.mNormalTexture);
-  ReadTextureName(stream, mMaterial.mEffectTexture);
-  ReadColor(stream, mMaterial.mAmbient);
-  ReadColor(stream, mMaterial.mDiffuse);
-  ReadColor(stream, mMaterial.mSpecular);
-  stream.Read(mMaterial.mPower);
-  stream.Read(mMaterial.mParams.x);
-  stream.Read(mMaterial.mParams.y);
-  stream.Read(mMaterial.mParams.z);
-}
+void BoidRender::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void BoidRender::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void BoidRender::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void BoidRender::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void BoidRender::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -27,6 +27,9 @@ class BoidRender : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Becomes the boid renderer of the owner's Basic Graphic Info and keeps
   // the owner's Flock Controller.
   void SetOwner(Cog* owner) override;

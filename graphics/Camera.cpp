@@ -4,6 +4,7 @@
 
 #include "graphics/GraphicsZaxel.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 
 using namespace d3dx9;
@@ -29,53 +30,22 @@ Camera::Camera() {
   mSlopes[kSlopeBottom] = -slope;
 }
 
-void Camera::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("EyePoint", EyePoint);
-  writer.Write("LookatPoint", LookatPoint);
-  writer.Write("UpVector", UpVector);
-  writer.Write("NearPlane", NearPlane);
-  writer.Write("FarPlane", FarPlane);
-  writer.Write("AspectRatio", AspectRatio);
-  writer.Write("FOV", FOV);
-  writer.Write("ZoomLevel", ZoomLevel);
+template <class A>
+void Camera::Fields(A& a) {
+  a("EyePoint", EyePoint);
+  a("LookatPoint", LookatPoint);
+  a("UpVector", UpVector);
+  a("NearPlane", NearPlane);
+  a("FarPlane", FarPlane);
+  a("AspectRatio", AspectRatio);
+  a("FOV", FOV);
+  a("ZoomLevel", ZoomLevel);
 }
 
-void Camera::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("EyePoint", EyePoint);
-  reader.Read("LookatPoint", LookatPoint);
-  reader.Read("UpVector", UpVector);
-  reader.Read("NearPlane", NearPlane);
-  reader.Read("FarPlane", FarPlane);
-  reader.Read("AspectRatio", AspectRatio);
-  reader.Read("FOV", FOV);
-  reader.Read("ZoomLevel", ZoomLevel);
-}
-
-void Camera::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.Write(EyePoint);
-  stream.Write(LookatPoint);
-  stream.Write(UpVector);
-  stream.Write(NearPlane);
-  stream.Write(FarPlane);
-  stream.Write(AspectRatio);
-  stream.Write(FOV);
-  stream.Write(ZoomLevel);
-}
-
-void Camera::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(EyePoint);
-  stream.Read(LookatPoint);
-  stream.Read(UpVector);
-  stream.Read(NearPlane);
-  stream.Read(FarPlane);
-  stream.Read(AspectRatio);
-  stream.Read(FOV);
-  stream.Read(ZoomLevel);
-}
+void Camera::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void Camera::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Camera::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void Camera::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Camera::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -5,6 +5,7 @@
 #include "io/IOZaxel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 using namespace d3dx9;
 
@@ -40,29 +41,16 @@ void GraphicsCog::Register(CogClass& type) {
   type.AddFunction("SpeedDown", &GraphicsCog::SpeedDown);
 }
 
-void GraphicsCog::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("camera", mCamera);
-  writer.Write("map", mControl);
+template <class A>
+void GraphicsCog::Fields(A& a) {
+  a("camera", mCamera);
+  a("map", mControl);
 }
 
-void GraphicsCog::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("camera", mCamera);
-  reader.Read("map", mControl);
-}
-
-void GraphicsCog::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mCamera.WriteBinary(stream);
-  mControl.WriteBinary(stream);
-}
-
-void GraphicsCog::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mCamera.ReadBinary(stream);
-  mControl.ReadBinary(stream);
-}
+void GraphicsCog::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void GraphicsCog::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void GraphicsCog::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void GraphicsCog::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 void GraphicsCog::Init(uint32_t) {
   mLook = false;

@@ -19,6 +19,9 @@ class GraphicsCog : public CogOf<GraphicsCog, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   std::string GetName() const override { return "CameraControl"; }
   // The camera becomes the active and culling camera; then the test scene.
   void Init(uint32_t value) override;

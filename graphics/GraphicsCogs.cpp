@@ -1,6 +1,7 @@
 #include "graphics/GraphicsCogs.h"
 
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
 static CogTypeRegistrar<LightCog> sLightCog("LightCog");
 static CogTypeRegistrar<ModelCog> sModelCog("ModelCog");
@@ -10,25 +11,15 @@ static CogTypeRegistrar<SkinCog> sSkinCog("SkinCog");
 
 void LightCog::Register(CogClass& type) { type.AddComponent<&LightCog::mLight>(Light::kCompID); }
 
-void LightCog::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("light", mLight);
+template <class A>
+void LightCog::Fields(A& a) {
+  a("light", mLight);
 }
 
-void LightCog::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("light", mLight);
-}
-
-void LightCog::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mLight.WriteBinary(stream);
-}
-
-void LightCog::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mLight.ReadBinary(stream);
-}
+void LightCog::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void LightCog::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void LightCog::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void LightCog::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 // ---- ModelCog ----
 
@@ -38,29 +29,16 @@ void ModelCog::Register(CogClass& type) {
   type.AddComponent<&ModelCog::mPath>(PathController::kCompID);
 }
 
-void ModelCog::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("model", mModel);
-  writer.Write("Path", mPath);
+template <class A>
+void ModelCog::Fields(A& a) {
+  a("model", mModel);
+  a("Path", mPath);
 }
 
-void ModelCog::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("model", mModel);
-  reader.Read("Path", mPath);
-}
-
-void ModelCog::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mModel.WriteBinary(stream);
-  mPath.WriteBinary(stream);
-}
-
-void ModelCog::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mModel.ReadBinary(stream);
-  mPath.ReadBinary(stream);
-}
+void ModelCog::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void ModelCog::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void ModelCog::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void ModelCog::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }
 
 // ---- SkinCog ----
 
@@ -69,22 +47,12 @@ void SkinCog::Register(CogClass& type) {
   type.AddComponent<&SkinCog::mInfo>(BasicGraphicInfo::kCompID);
 }
 
-void SkinCog::WriteXML(XMLWriter& writer) {
-  PositionalCog::WriteXML(writer);
-  writer.Write("model", mModel);
+template <class A>
+void SkinCog::Fields(A& a) {
+  a("model", mModel);
 }
 
-void SkinCog::ReadXML(XMLReader& reader) {
-  PositionalCog::ReadXML(reader);
-  reader.Read("model", mModel);
-}
-
-void SkinCog::WriteBinary(BinaryStream& stream) {
-  PositionalCog::WriteBinary(stream);
-  mModel.WriteBinary(stream);
-}
-
-void SkinCog::ReadBinary(BinaryStream& stream) {
-  PositionalCog::ReadBinary(stream);
-  mModel.ReadBinary(stream);
-}
+void SkinCog::WriteXML(XMLWriter& writer) { WriteCogFields(writer, *this); }
+void SkinCog::ReadXML(XMLReader& reader) { ReadCogFields(reader, *this); }
+void SkinCog::WriteBinary(BinaryStream& stream) { WriteCogFields(stream, *this); }
+void SkinCog::ReadBinary(BinaryStream& stream) { ReadCogFields(stream, *this); }

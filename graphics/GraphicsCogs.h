@@ -18,6 +18,9 @@ class LightCog : public CogOf<LightCog, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   std::string GetName() const override { return "Light"; }
 
   Light mLight;
@@ -32,6 +35,9 @@ class ModelCog : public CogOf<ModelCog, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   std::string GetName() const override { return "Model"; }
 
   Model mModel;
@@ -46,6 +52,9 @@ class SkinCog : public CogOf<SkinCog, PositionalCog> {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   std::string GetName() const override { return "Model"; }
 
   SkinModel mModel;

@@ -3,6 +3,7 @@
 #include "graphics/GraphicsZaxel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 
 using namespace d3d9;
@@ -11,20 +12,41 @@ namespace {
 
 constexpr uint32_t kVersion = 0;
 
-Color ToColor(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b, c.a}; }
-D3DCOLORVALUE FromColor(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
-void WriteColorValue(XMLWriter& writer, const char* name, const D3DCOLORVALUE& value) {
-  writer.Write(name, ToColor(value));
-}
-
-void ReadColorValue(XMLReader& reader, const char* name, D3DCOLORVALUE& value) {
-  Color color = ToColor(value);
-  reader.Read(name, color);
-  value = FromColor(color);
-}
-
 }  // namespace
+
+// The light's direction and colours stream as the engine's own vector and
+// colour values (the same bytes in the binary form). Found by
+// argument-dependent lookup from the field list.
+namespace d3d9 {
+
+static Vector3 ToVector(const D3DVECTOR& v) { return {v.x, v.y, v.z}; }
+static Color ToColor(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b, c.a}; }
+
+template <class Writer>
+static void WriteValue(Writer& writer, const char* name, const D3DVECTOR& value) {
+  ::WriteValue(writer, name, ToVector(value));
+}
+
+template <class Writer>
+static void WriteValue(Writer& writer, const char* name, const D3DCOLORVALUE& value) {
+  ::WriteValue(writer, name, ToColor(value));
+}
+
+template <class Reader>
+static void ReadValue(Reader& reader, const char* name, D3DVECTOR& value) {
+  Vector3 vector = ToVector(value);
+  ::ReadValue(reader, name, vector);
+  value = {vector.x, vector.y, vector.z};
+}
+
+template <class Reader>
+static void ReadValue(Reader& reader, const char* name, D3DCOLORVALUE& value) {
+  Color color = ToColor(value);
+  ::ReadValue(reader, name, color);
+  value = {color.r, color.g, color.b, color.a};
+}
+
+}  // namespace d3d9
 
 Light::Light() : mLight{} {
   mLight.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -41,71 +63,27 @@ Light::~Light() {
   }
 }
 
-void Light::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("LightType", LightType);
-  writer.Write("Active", Active);
-  writer.Write("Attenuation0", mLight.Attenuation0);
-  writer.Write("Attenuation1", mLight.Attenuation1);
-  writer.Write("Attenuation2", mLight.Attenuation2);
-  writer.Write("Falloff", mLight.Falloff);
-  writer.Write("Range", mLight.Range);
-  writer.Write("Theta", mLight.Theta);
-  writer.Write("Phi", mLight.Phi);
-  writer.Write("Direction", Vector3(mLight.Direction.x, mLight.Direction.y, mLight.Direction.z));
-  WriteColorValue(writer, "Diffuse", mLight.Diffuse);
-  WriteColorValue(writer, "Ambient", mLight.Ambient);
-  WriteColorValue(writer, "Specular", mLight.Specular);
+template <class A>
+void Light::Fields(A& a) {
+  a("LightType", LightType);
+  a("Active", Active);
+  a("Attenuation0", mLight.Attenuation0);
+  a("Attenuation1", mLight.Attenuation1);
+  a("Attenuation2", mLight.Attenuation2);
+  a("Falloff", mLight.Falloff);
+  a("Range", mLight.Range);
+  a("Theta", mLight.Theta);
+  a("Phi", mLight.Phi);
+  a("Direction", mLight.Direction);
+  a("Diffuse", mLight.Diffuse);
+  a("Ambient", mLight.Ambient);
+  a("Specular", mLight.Specular);
 }
 
-void Light::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("LightType", LightType);
-  reader.Read("Active", Active);
-  reader.Read("Attenuation0", mLight.Attenuation0);
-  reader.Read("Attenuation1", mLight.Attenuation1);
-  reader.Read("Attenuation2", mLight.Attenuation2);
-  reader.Read("Falloff", mLight.Falloff);
-  reader.Read("Range", mLight.Range);
-  reader.Read("Theta", mLight.Theta);
-  reader.Read("Phi", mLight.Phi);
-  Vector3 direction(mLight.Direction.x, mLight.Direction.y, mLight.Direction.z);
-  reader.Read("Direction", direction);
-  mLight.Direction = {direction.x, direction.y, direction.z};
-  ReadColorValue(reader, "Diffuse", mLight.Diffuse);
-  ReadColorValue(reader, "Ambient", mLight.Ambient);
-  ReadColorValue(reader, "Specular", mLight.Specular);
-}
-
-void Light::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(LightType);
-  stream.Write(static_cast<uint8_t>(Active ? 1 : 0));
-  for (float value : {mLight.Attenuation0, mLight.Attenuation1, mLight.Attenuation2,
-                      mLight.Falloff, mLight.Range, mLight.Theta, mLight.Phi}) {
-    stream.Write(value);
-  }
-  stream.Write(mLight.Direction);
-  stream.Write(mLight.Diffuse);
-  stream.Write(mLight.Ambient);
-  stream.Write(mLight.Specular);
-}
-
-void Light::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(LightType);
-  uint8_t active = Active ? 1 : 0;
-  stream.Read(active);
-  Active = active != 0;
-  for (float* value : {&mLight.Attenuation0, &mLight.Attenuation1, &mLight.Attenuation2,
-                       &mLight.Falloff, &mLight.Range, &mLight.Theta, &mLight.Phi}) {
-    stream.Read(*value);
-  }
-  stream.Read(mLight.Direction);
-  stream.Read(mLight.Diffuse);
-  stream.Read(mLight.Ambient);
-  stream.Read(mLight.Specular);
-}
+void Light::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void Light::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Light::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void Light::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Light::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -21,6 +21,9 @@ class Light : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Type from LightType, Position from the owner, then joins the scene.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Light"; }

@@ -1,5 +1,7 @@
 #include "graphics/Material.h"
 
+#include "zaxel/StreamFields.h"
+
 void Material::Load(std::string fileName) {
   XMLReader reader;
   reader.Open(fileName);
@@ -11,27 +13,8 @@ void Material::Load(std::string fileName) {
   ReloadTextures();
 }
 
-void Material::ReadXML(XMLReader& reader) {
-  reader.Read("Diffuse", mDiffuseTexture);
-  reader.Read("Normal", mNormalTexture);
-  reader.Read("Effect", mEffectTexture);
-  reader.Read("AmbientColor", mAmbient);
-  reader.Read("DiffuseColor", mDiffuse);
-  reader.Read("SpecularColor", mSpecular);
-  reader.Read("Power", mPower);
-  reader.Read("Params", mParams);
-}
-
-void Material::WriteXML(XMLWriter& writer) {
-  writer.Write("Diffuse", mDiffuseTexture);
-  writer.Write("Normal", mNormalTexture);
-  writer.Write("Effect", mEffectTexture);
-  writer.Write("AmbientColor", mAmbient);
-  writer.Write("DiffuseColor", mDiffuse);
-  writer.Write("SpecularColor", mSpecular);
-  writer.Write("Power", mPower);
-  writer.Write("Params", mParams);
-}
+void Material::ReadXML(XMLReader& reader) { ReadFields(reader, *this); }
+void Material::WriteXML(XMLWriter& writer) { WriteFields(writer, *this); }
 
 void Material::ReloadTextures() {
   mDiffuseTexture.Reload();

@@ -19,6 +19,19 @@ class Material : public Asset, public Serializable {
   void Load(std::string fileName) override;
   void ReadXML(XMLReader& reader) override;
   void WriteXML(XMLWriter& writer) override;
+  // The material's values, in stream order (zaxel/StreamFields.h); also
+  // the binary form of the materials that components carry.
+  template <class A>
+  void Fields(A& a) {
+    a("Diffuse", mDiffuseTexture);
+    a("Normal", mNormalTexture);
+    a("Effect", mEffectTexture);
+    a("AmbientColor", mAmbient);
+    a("DiffuseColor", mDiffuse);
+    a("SpecularColor", mSpecular);
+    a("Power", mPower);
+    a("Params", mParams);
+  }
   // Acquires the three textures by their names, in the order diffuse,
   // normal, effect.
   void ReloadTextures();

@@ -11,6 +11,7 @@
 #include "graphics/ZMModel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 using namespace d3dx9;
 
@@ -46,39 +47,18 @@ Model::~Model() {
 
 // ---- serialization ----
 
-void Model::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("ModelFileName", ModelFileName);
-  writer.Write("Animations", Animations);
-  mMethods.WriteXML(writer);
-  writer.Write("CastShadow", CastShadow);
+template <class A>
+void Model::Fields(A& a) {
+  a("ModelFileName", ModelFileName);
+  a("Animations", Animations);
+  a("Methods", Group(RenderMethods::kElement, mMethods));
+  a("CastShadow", CastShadow);
 }
 
-void Model::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ModelFileName", ModelFileName);
-  reader.Read("Animations", Animations);
-  mMethods.ReadXML(reader);
-  reader.Read("CastShadow", CastShadow);
-}
-
-void Model::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(ModelFileName);
-  stream.WriteStringList(Animations);
-  mMethods.WriteBinary(stream);
-  stream.Write(static_cast<uint8_t>(CastShadow ? 1 : 0));
-}
-
-void Model::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(ModelFileName);
-  stream.ReadStringList(Animations);
-  mMethods.ReadBinary(stream);
-  uint8_t castShadow = CastShadow ? 1 : 0;
-  stream.Read(castShadow);
-  CastShadow = castShadow != 0;
-}
+void Model::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void Model::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Model::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void Model::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 // ---- set-up ----
 

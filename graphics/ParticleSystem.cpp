@@ -4,6 +4,7 @@
 #include "platform/d3dx9/D3DX9Math.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -11,25 +12,15 @@ constexpr uint32_t kVersion = 0;
 
 }  // namespace
 
-void ParticleSystem::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("ParticlesSystemFiles", ParticlesSystemFiles);
+template <class A>
+void ParticleSystem::Fields(A& a) {
+  a("ParticlesSystemFiles", ParticlesSystemFiles);
 }
 
-void ParticleSystem::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ParticlesSystemFiles", ParticlesSystemFiles);
-}
-
-void ParticleSystem::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteStringList(ParticlesSystemFiles);
-}
-
-void ParticleSystem::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadStringList(ParticlesSystemFiles);
-}
+void ParticleSystem::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void ParticleSystem::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void ParticleSystem::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void ParticleSystem::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void ParticleSystem::SetOwner(Cog* owner) {
   mOwner = owner;

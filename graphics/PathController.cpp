@@ -4,6 +4,7 @@
 #include "graphics/Model.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 
 namespace {
@@ -17,33 +18,17 @@ PathController::~PathController() {
   if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) graphics->RemovePathController(this);
 }
 
-void PathController::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("MaxVelocity", MaxVelocity);
-  writer.Write("FacingDir", FacingDir);
-  writer.Write("PathFile", PathFile);
+template <class A>
+void PathController::Fields(A& a) {
+  a("MaxVelocity", MaxVelocity);
+  a("FacingDir", FacingDir);
+  a("PathFile", PathFile);
 }
 
-void PathController::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("MaxVelocity", MaxVelocity);
-  reader.Read("FacingDir", FacingDir);
-  reader.Read("PathFile", PathFile);
-}
-
-void PathController::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.Write(MaxVelocity);
-  stream.Write(FacingDir);
-  stream.WriteString(PathFile);
-}
-
-void PathController::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(MaxVelocity);
-  stream.Read(FacingDir);
-  stream.ReadString(PathFile);
-}
+void PathController::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void PathController::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void PathController::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void PathController::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void PathController::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -3,12 +3,8 @@
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/Material.h"
 #include "zaxel/Assert.h"
-#include "zaxel/BinaryStream.h"
-#include "zaxel/XMLLoader.h"
 
 namespace {
-
-const char kItemElement[] = "rendermethod";
 
 RenderMethod* FindMethod(const std::string& name) {
   GraphicsZaxel* graphics = GraphicsZaxel::Instance();
@@ -76,64 +72,4 @@ void RenderMethods::SetMaterial(uint32_t index, const std::string& materialFile)
   Material* material = AcquireMaterial(materialFile);
   if (Methods[index].second) Methods[index].second->Release();
   Methods[index].second = material;
-}
-
-void RenderMethods::WriteXML(XMLWriter& writer) const {
-  writer.BeginElement("RenderMethods");
-  writer.WriteAttribute("name", "Methods");
-  writer.BeginElement("list");
-  writer.WriteAttribute("name", "FileData");
-  writer.WriteAttribute("size", static_cast<uint32_t>(FileData.size()));
-  writer.WriteAttribute("type", kItemElement);
-  for (const FilePair& pair : FileData) {
-    writer.BeginElement(kItemElement);
-    writer.Write("Effect", pair.effect);
-    writer.Write("Material", pair.material);
-    writer.EndElement(kItemElement);
-  }
-  writer.EndElement("list");
-  writer.EndElement("RenderMethods");
-}
-
-// Items are read one by one, so a "size" larger than the file's items ends
-// at the reader's element check, never in a huge allocation.
-void RenderMethods::ReadXML(XMLReader& reader) {
-  if (!reader.BeginElement("RenderMethods")) return;
-  if (reader.BeginElement("list")) {
-    uint32_t count = reader.ReadAttribute("size");
-    std::vector<FilePair> read;
-    for (uint32_t i = 0; i < count; ++i) {
-      FilePair pair;
-      if (reader.BeginElement(kItemElement)) {
-        reader.Read("Effect", pair.effect);
-        reader.Read("Material", pair.material);
-        reader.EndElement(kItemElement);
-      }
-      read.push_back(std::move(pair));
-    }
-    reader.EndElement("list");
-    FileData = std::move(read);
-  }
-  reader.EndElement("RenderMethods");
-}
-
-void RenderMethods::WriteBinary(BinaryStream& stream) const {
-  stream.Write(static_cast<uint32_t>(FileData.size()));
-  for (const FilePair& pair : FileData) {
-    stream.WriteString(pair.effect);
-    stream.WriteString(pair.material);
-  }
-}
-
-void RenderMethods::ReadBinary(BinaryStream& stream) {
-  uint32_t count = 0;
-  stream.Read(count);
-  std::vector<FilePair> read;
-  for (uint32_t i = 0; i < count && !stream.Failed(); ++i) {
-    FilePair pair;
-    stream.ReadString(pair.effect);
-    stream.ReadString(pair.material);
-    if (!stream.Failed()) read.push_back(std::move(pair));
-  }
-  FileData = std::move(read);
 }

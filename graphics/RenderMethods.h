@@ -8,17 +8,22 @@
 #include <utility>
 #include <vector>
 
-class BinaryStream;
+#include "zaxel/StreamFields.h"
+
 class Material;
 class RenderMethod;
-class XMLReader;
-class XMLWriter;
 
 class RenderMethods {
  public:
   struct FilePair {
     std::string effect;
     std::string material;
+
+    template <class A>
+    void Fields(A& a) {
+      a("Effect", effect);
+      a("Material", material);
+    }
   };
   using Entry = std::pair<RenderMethod*, Material*>;
 
@@ -44,11 +49,14 @@ class RenderMethods {
   // Releases every material and empties both lists.
   void Clear();
 
-  // The "RenderMethods" element and the binary list.
-  void WriteXML(XMLWriter& writer) const;
-  void ReadXML(XMLReader& reader);
-  void WriteBinary(BinaryStream& stream) const;
-  void ReadBinary(BinaryStream& stream);
+  // The models stream the pairs as a group of this element:
+  // a("Methods", Group(RenderMethods::kElement, mMethods)), a list of
+  // "rendermethod" items in XML, a count and the pairs in binary.
+  static constexpr char kElement[] = "RenderMethods";
+  template <class A>
+  void Fields(A& a) {
+    a("FileData", Records("rendermethod", FileData));
+  }
 
   std::vector<FilePair> FileData;
   std::vector<Entry> Methods;

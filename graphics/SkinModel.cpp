@@ -10,6 +10,7 @@
 #include "zaxel/Assert.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 using namespace d3dx9;
 
@@ -25,37 +26,18 @@ SkinModel::~SkinModel() {
   mMesh = nullptr;
 }
 
-void SkinModel::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("MeshFileName", MeshFileName);
-  writer.Write("SkelFileName", SkelFileName);
-  writer.Write("Animations", Animations);
-  mMethods.WriteXML(writer);
+template <class A>
+void SkinModel::Fields(A& a) {
+  a("MeshFileName", MeshFileName);
+  a("SkelFileName", SkelFileName);
+  a("Animations", Animations);
+  a("Methods", Group(RenderMethods::kElement, mMethods));
 }
 
-void SkinModel::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("MeshFileName", MeshFileName);
-  reader.Read("SkelFileName", SkelFileName);
-  reader.Read("Animations", Animations);
-  mMethods.ReadXML(reader);
-}
-
-void SkinModel::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(MeshFileName);
-  stream.WriteString(SkelFileName);
-  stream.WriteStringList(Animations);
-  mMethods.WriteBinary(stream);
-}
-
-void SkinModel::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(MeshFileName);
-  stream.ReadString(SkelFileName);
-  stream.ReadStringList(Animations);
-  mMethods.ReadBinary(stream);
-}
+void SkinModel::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void SkinModel::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void SkinModel::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void SkinModel::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void SkinModel::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -30,6 +30,9 @@ class SkinModel : public Component, public Renderable {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Stores the owner, then Init.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "SkinModel"; }

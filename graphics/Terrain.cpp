@@ -12,6 +12,7 @@
 #include "zaxel/Assert.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 #include "zaxel/ZException.h"
 
@@ -37,55 +38,22 @@ Terrain::~Terrain() { ReleaseBuild(); }
 
 // ---- streams ----
 
-void Terrain::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("MapFileName", MapFileName);
-  writer.Write("MapXSize", MapXSize);
-  writer.Write("MapYSize", MapYSize);
-  writer.Write("GenerateInfo", GenerateInfo);
-  writer.Write("DirtTexture", Dirt);
-  writer.Write("GrassTexture", Grass);
-  writer.Write("RockTexture", Rock);
-  writer.Write("InfoTexture", Info);
+template <class A>
+void Terrain::Fields(A& a) {
+  a("MapFileName", MapFileName);
+  a("MapXSize", MapXSize);
+  a("MapYSize", MapYSize);
+  a("GenerateInfo", GenerateInfo);
+  a("DirtTexture", Dirt);
+  a("GrassTexture", Grass);
+  a("RockTexture", Rock);
+  a("InfoTexture", Info);
 }
 
-void Terrain::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("MapFileName", MapFileName);
-  reader.Read("MapXSize", MapXSize);
-  reader.Read("MapYSize", MapYSize);
-  reader.Read("GenerateInfo", GenerateInfo);
-  reader.Read("DirtTexture", Dirt);
-  reader.Read("GrassTexture", Grass);
-  reader.Read("RockTexture", Rock);
-  reader.Read("InfoTexture", Info);
-}
-
-void Terrain::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(MapFileName);
-  stream.Write(MapXSize);
-  stream.Write(MapYSize);
-  stream.Write(static_cast<uint8_t>(GenerateInfo ? 1 : 0));
-  for (const TextureRef* texture : {&Dirt, &Grass, &Rock, &Info}) {
-    stream.WriteString(texture->GetFileName());
-  }
-}
-
-void Terrain::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(MapFileName);
-  stream.Read(MapXSize);
-  stream.Read(MapYSize);
-  uint8_t generate = GenerateInfo ? 1 : 0;
-  stream.Read(generate);
-  GenerateInfo = generate != 0;
-  for (TextureRef* texture : {&Dirt, &Grass, &Rock, &Info}) {
-    std::string name = texture->GetFileName();
-    stream.ReadString(name);
-    texture->SetFileName(name);
-  }
-}
+void Terrain::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void Terrain::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Terrain::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void Terrain::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 // ---- build ----
 

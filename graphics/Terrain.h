@@ -66,6 +66,9 @@ class Terrain : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   const char* GetTypeName() const override { return "Terrain"; }
 
   // Generates the layer image first when GenerateInfo is set, then builds

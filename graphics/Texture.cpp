@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "graphics/GraphicsZaxel.h"
+#include "zaxel/BinaryStream.h"
 #include "zaxel/Console.h"
 #include "zaxel/XMLLoader.h"
 
@@ -135,4 +136,14 @@ void ReadValue(XMLReader& reader, const char* name, TextureRef& value) {
   reader.ReadText(file);
   value.SetFileName(file);
   reader.EndElement("texture");
+}
+
+void WriteValue(BinaryStream& stream, const char*, const TextureRef& value) {
+  stream.WriteString(value.GetFileName());
+}
+
+void ReadValue(BinaryStream& stream, const char*, TextureRef& value) {
+  std::string file = value.GetFileName();
+  stream.ReadString(file);
+  value.SetFileName(file);
 }

@@ -9,6 +9,7 @@
 #include "graphics/AssetManager.h"
 #include "platform/d3dx9/D3DX9.h"
 
+class BinaryStream;
 class XMLWriter;
 class XMLReader;
 
@@ -81,6 +82,9 @@ class TextureRef {
 };
 
 // The "texture" value of XML streams: its text is the file name; reading
-// sets the name only (owners Reload afterwards).
+// sets the name only (owners Reload afterwards). The binary form is the
+// file name as a string.
 void WriteValue(XMLWriter& writer, const char* name, const TextureRef& value);
 void ReadValue(XMLReader& reader, const char* name, TextureRef& value);
+void WriteValue(BinaryStream& stream, const char* name, const TextureRef& value);
+void ReadValue(BinaryStream& stream, const char* name, TextureRef& value);

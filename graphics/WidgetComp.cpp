@@ -5,6 +5,7 @@
 #include "graphics/Widget.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -24,25 +25,15 @@ WidgetComp::~WidgetComp() {
   if (GuiSystem* gui = Gui()) gui->RemoveWidgetComp(this);
 }
 
-void WidgetComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("ConfigFile", ConfigFile);
+template <class A>
+void WidgetComp::Fields(A& a) {
+  a("ConfigFile", ConfigFile);
 }
 
-void WidgetComp::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ConfigFile", ConfigFile);
-}
-
-void WidgetComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(ConfigFile);
-}
-
-void WidgetComp::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(ConfigFile);
-}
+void WidgetComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void WidgetComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void WidgetComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void WidgetComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void WidgetComp::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -27,6 +27,9 @@ class WidgetComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Stores the owner and joins the GUI system's list.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "WidgetComp"; }

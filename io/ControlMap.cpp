@@ -5,6 +5,7 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CoreEngine.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -71,25 +72,15 @@ ControlMap::~ControlMap() {
   if (IOZaxel* io = IOZaxel::Instance()) io->UnregisterControlMap(this);
 }
 
-void ControlMap::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-  writer.Write("ControlMapFile", ControlMapFile);
+template <class A>
+void ControlMap::Fields(A& a) {
+  a("ControlMapFile", ControlMapFile);
 }
 
-void ControlMap::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("ControlMapFile", ControlMapFile);
-}
-
-void ControlMap::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-  stream.WriteString(ControlMapFile);
-}
-
-void ControlMap::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.ReadString(ControlMapFile);
-}
+void ControlMap::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void ControlMap::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void ControlMap::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void ControlMap::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void ControlMap::SetOwner(Cog* owner) {
   mOwner = owner;

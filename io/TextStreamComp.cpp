@@ -3,6 +3,7 @@
 #include "io/IOZaxel.h"
 #include "io/KeyNameTable.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -20,17 +21,13 @@ TextStreamComp::~TextStreamComp() {
   if (IOZaxel* io = IOZaxel::Instance()) io->UnregisterTextStream(this);
 }
 
-void TextStreamComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, kVersion);
-}
+template <class A>
+void TextStreamComp::Fields(A&) {}
 
-void TextStreamComp::ReadXML(XMLReader& reader) { ComponentScope scope(reader); }
-
-void TextStreamComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, kVersion);
-}
-
-void TextStreamComp::ReadBinary(BinaryStream& stream) { ComponentScope scope(stream); }
+void TextStreamComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, kVersion, *this); }
+void TextStreamComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void TextStreamComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, kVersion, *this); }
+void TextStreamComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void TextStreamComp::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -25,6 +25,9 @@ class TextStreamComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Stores the owner and joins the IO module.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Text Stream"; }

@@ -2,6 +2,8 @@
 
 #include "zaxel/Zaxel.h"
 
+class SelectComp;
+
 class LogicZaxel : public Zaxel {
  public:
   LogicZaxel();
@@ -16,6 +18,15 @@ class LogicZaxel : public Zaxel {
   void Reset() override;
   const char* GetName() const override { return "Quorvane Logic"; }
   const char* GetTypeName() const override { return "LogicZaxel"; }
+
+  // The select component of the unit the input controller has selected;
+  // null without an input controller or a selection.
+  SelectComp* GetSelectedCog() const { return nullptr; }
+
+  // A network game is being set up or played.
+  bool mMultiplayer = false;
+  // This machine is the server of the network game.
+  bool mServer = false;
 };
 
 // Creates the module and makes it the process-wide instance.

@@ -5,34 +5,22 @@
 #include "physics/PhysicsZaxel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 AccelerateComponent::~AccelerateComponent() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveAccelerate(this);
 }
 
-void AccelerateComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Accel", Accel);
-  writer.Write("UseGravity", UseGravity);
+template <class A>
+void AccelerateComponent::Fields(A& a) {
+  a("Accel", Accel);
+  a("UseGravity", UseGravity);
 }
 
-void AccelerateComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Accel", Accel);
-  reader.Read("UseGravity", UseGravity);
-}
-
-void AccelerateComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Accel);
-  stream.Write(UseGravity);
-}
-
-void AccelerateComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Accel);
-  stream.Read(UseGravity);
-}
+void AccelerateComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void AccelerateComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void AccelerateComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void AccelerateComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void AccelerateComponent::SetOwner(Cog* owner) {
   mOwner = owner;

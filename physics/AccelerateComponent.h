@@ -21,6 +21,9 @@ class AccelerateComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Accelerate Component"; }
 

@@ -4,30 +4,21 @@
 #include "physics/PhysicsZaxel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 AirResistanceComponent::~AirResistanceComponent() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveAirResistance(this);
 }
 
-void AirResistanceComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Scalar", Scalar);
+template <class A>
+void AirResistanceComponent::Fields(A& a) {
+  a("Scalar", Scalar);
 }
 
-void AirResistanceComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Scalar", Scalar);
-}
-
-void AirResistanceComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Scalar);
-}
-
-void AirResistanceComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Scalar);
-}
+void AirResistanceComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void AirResistanceComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void AirResistanceComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void AirResistanceComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void AirResistanceComponent::SetOwner(Cog* owner) {
   mOwner = owner;

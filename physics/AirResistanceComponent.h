@@ -19,6 +19,9 @@ class AirResistanceComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Air Resistance Component"; }
 

@@ -2,34 +2,19 @@
 
 #include "zaxel/Assert.h"
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
-void BoundingVolume::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("BoundingRadius", BoundingRadius);
-  writer.Write("CenterMass", CenterMass);
-  writer.Write("policy", policy);
+template <class A>
+void BoundingVolume::Fields(A& a) {
+  a("BoundingRadius", BoundingRadius);
+  a("CenterMass", CenterMass);
+  a("policy", policy);
 }
 
-void BoundingVolume::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("BoundingRadius", BoundingRadius);
-  reader.Read("CenterMass", CenterMass);
-  reader.Read("policy", policy);
-}
-
-void BoundingVolume::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(BoundingRadius);
-  stream.Write(CenterMass);
-  stream.Write(policy);
-}
-
-void BoundingVolume::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(BoundingRadius);
-  stream.Read(CenterMass);
-  stream.Read(policy);
-}
+void BoundingVolume::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void BoundingVolume::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void BoundingVolume::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void BoundingVolume::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void BoundingVolume::SetOwner(Cog* owner) {
   mOwner = owner;

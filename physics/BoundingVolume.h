@@ -16,6 +16,9 @@ class BoundingVolume : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // A policy of MAX_POLICY or more is fatal.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Bounding Volume Component"; }

@@ -13,34 +13,22 @@
 #include "physics/RotateComponent.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 Collider::~Collider() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveCollider(this, IsMoving());
 }
 
-void Collider::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Restitution", Restitution);
-  writer.Write("CollideWithHeightmap", CollideWithHeightmap);
+template <class A>
+void Collider::Fields(A& a) {
+  a("Restitution", Restitution);
+  a("CollideWithHeightmap", CollideWithHeightmap);
 }
 
-void Collider::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Restitution", Restitution);
-  reader.Read("CollideWithHeightmap", CollideWithHeightmap);
-}
-
-void Collider::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Restitution);
-  stream.Write(CollideWithHeightmap);
-}
-
-void Collider::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Restitution);
-  stream.Read(CollideWithHeightmap);
-}
+void Collider::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void Collider::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void Collider::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void Collider::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void Collider::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -39,6 +39,9 @@ class Collider : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Takes the owner's motion, bounding, friction, mass, rotate and quad-tree
   // components and joins the moving list (with a Mobile Component) or the
   // static list.

@@ -9,42 +9,24 @@
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Console.h"
+#include "zaxel/StreamFields.h"
 
 DeadBoidComp::~DeadBoidComp() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveDeadBoid(this);
 }
 
-void DeadBoidComp::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("DeadFrames", DeadFrames);
-  writer.Write("Restitution", Restitution);
-  writer.Write("Kinetic", Kinetic);
-  writer.Write("BoidMass", BoidMass);
+template <class A>
+void DeadBoidComp::Fields(A& a) {
+  a("DeadFrames", DeadFrames);
+  a("Restitution", Restitution);
+  a("Kinetic", Kinetic);
+  a("BoidMass", BoidMass);
 }
 
-void DeadBoidComp::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("DeadFrames", DeadFrames);
-  reader.Read("Restitution", Restitution);
-  reader.Read("Kinetic", Kinetic);
-  reader.Read("BoidMass", BoidMass);
-}
-
-void DeadBoidComp::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(DeadFrames);
-  stream.Write(Restitution);
-  stream.Write(Kinetic);
-  stream.Write(BoidMass);
-}
-
-void DeadBoidComp::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(DeadFrames);
-  stream.Read(Restitution);
-  stream.Read(Kinetic);
-  stream.Read(BoidMass);
-}
+void DeadBoidComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void DeadBoidComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void DeadBoidComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void DeadBoidComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void DeadBoidComp::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -22,6 +22,9 @@ class DeadBoidComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Joins the module only when the owner has a flock controller; warns
   // otherwise.
   void SetOwner(Cog* owner) override;

@@ -1,27 +1,15 @@
 #include "physics/FrictionComponent.h"
 
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
-void FrictionComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Static", Static);
-  writer.Write("Kinetic", Kinetic);
+template <class A>
+void FrictionComponent::Fields(A& a) {
+  a("Static", Static);
+  a("Kinetic", Kinetic);
 }
 
-void FrictionComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Static", Static);
-  reader.Read("Kinetic", Kinetic);
-}
-
-void FrictionComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Static);
-  stream.Write(Kinetic);
-}
-
-void FrictionComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Static);
-  stream.Read(Kinetic);
-}
+void FrictionComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void FrictionComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void FrictionComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void FrictionComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }

@@ -14,6 +14,9 @@ class FrictionComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   const char* GetTypeName() const override { return "Friction Component"; }
 
   float Static = 0.0f;

@@ -1,26 +1,17 @@
 #include "physics/MassComponent.h"
 
 #include "zaxel/BinaryStream.h"
+#include "zaxel/StreamFields.h"
 
-void MassComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("MassVal", MassVal);
+template <class A>
+void MassComponent::Fields(A& a) {
+  a("MassVal", MassVal);
 }
 
-void MassComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("MassVal", MassVal);
-}
-
-void MassComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(MassVal);
-}
-
-void MassComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(MassVal);
-}
+void MassComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void MassComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void MassComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void MassComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void MassComponent::SetOwner(Cog* owner) {
   mOwner = owner;

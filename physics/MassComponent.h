@@ -15,6 +15,9 @@ class MassComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Computes the inverse mass (left as it is for a MassVal of 0).
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Mass Component"; }

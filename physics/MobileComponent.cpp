@@ -6,30 +6,21 @@
 #include "physics/QuadTreeComp.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 MobileComponent::~MobileComponent() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveMobile(this);
 }
 
-void MobileComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Force", Force);
+template <class A>
+void MobileComponent::Fields(A& a) {
+  a("Force", Force);
 }
 
-void MobileComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Force", Force);
-}
-
-void MobileComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Force);
-}
-
-void MobileComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Force);
-}
+void MobileComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void MobileComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void MobileComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void MobileComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void MobileComponent::SetOwner(Cog* owner) {
   mOwner = owner;

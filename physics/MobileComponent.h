@@ -24,6 +24,9 @@ class MobileComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Takes the owner's mass and quad-tree components and joins the module.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "Mobile Component"; }

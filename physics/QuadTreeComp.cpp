@@ -4,16 +4,17 @@
 #include "physics/QuadTree.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 QuadTreeComp::~QuadTreeComp() { QuadTree::Remove(this); }
 
-void QuadTreeComp::WriteXML(XMLWriter& writer) { ComponentScope scope(writer, kCompID, 0); }
+template <class A>
+void QuadTreeComp::Fields(A&) {}
 
-void QuadTreeComp::ReadXML(XMLReader& reader) { ComponentScope scope(reader); }
-
-void QuadTreeComp::WriteBinary(BinaryStream& stream) { ComponentScope scope(stream, kCompID, 0); }
-
-void QuadTreeComp::ReadBinary(BinaryStream& stream) { ComponentScope scope(stream); }
+void QuadTreeComp::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void QuadTreeComp::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void QuadTreeComp::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void QuadTreeComp::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void QuadTreeComp::SetOwner(Cog* owner) {
   mOwner = owner;

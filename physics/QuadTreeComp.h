@@ -25,6 +25,9 @@ class QuadTreeComp : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Takes the owner's collider and inserts itself into the tree.
   void SetOwner(Cog* owner) override;
   const char* GetTypeName() const override { return "QuadTreeComp"; }

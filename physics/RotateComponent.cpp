@@ -4,6 +4,7 @@
 #include "physics/PhysicsZaxel.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 namespace {
 
@@ -29,29 +30,16 @@ RotateComponent::~RotateComponent() {
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->RemoveRotate(this);
 }
 
-void RotateComponent::WriteXML(XMLWriter& writer) {
-  ComponentScope scope(writer, kCompID, 0);
-  writer.Write("Momentum", Momentum);
-  writer.Write("Torque", Torque);
+template <class A>
+void RotateComponent::Fields(A& a) {
+  a("Momentum", Momentum);
+  a("Torque", Torque);
 }
 
-void RotateComponent::ReadXML(XMLReader& reader) {
-  ComponentScope scope(reader);
-  reader.Read("Momentum", Momentum);
-  reader.Read("Torque", Torque);
-}
-
-void RotateComponent::WriteBinary(BinaryStream& stream) {
-  ComponentScope scope(stream, kCompID, 0);
-  stream.Write(Momentum);
-  stream.Write(Torque);
-}
-
-void RotateComponent::ReadBinary(BinaryStream& stream) {
-  ComponentScope scope(stream);
-  stream.Read(Momentum);
-  stream.Read(Torque);
-}
+void RotateComponent::WriteXML(XMLWriter& writer) { WriteComponent(writer, kCompID, 0, *this); }
+void RotateComponent::ReadXML(XMLReader& reader) { ReadComponent(reader, *this); }
+void RotateComponent::WriteBinary(BinaryStream& stream) { WriteComponent(stream, kCompID, 0, *this); }
+void RotateComponent::ReadBinary(BinaryStream& stream) { ReadComponent(stream, *this); }
 
 void RotateComponent::SetOwner(Cog* owner) {
   mOwner = owner;

@@ -22,6 +22,9 @@ class RotateComponent : public Component {
   void ReadXML(XMLReader& reader) override;
   void WriteBinary(BinaryStream& stream) override;
   void ReadBinary(BinaryStream& stream) override;
+  // The streamed members, in stream order (zaxel/StreamFields.h).
+  template <class A>
+  void Fields(A& a);
   // Takes the mass, sets the unit-sphere inertia and starts turning at
   // Momentum.
   void SetOwner(Cog* owner) override;

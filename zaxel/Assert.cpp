@@ -1,8 +1,8 @@
 #include "zaxel/Assert.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/win32/Win32.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
 
@@ -40,7 +40,8 @@ void Assert(const char* expression, const char* file, int line, const std::strin
                  error.expression.c_str(), error.location.c_str(), error.message.c_str());
     std::fflush(stderr);
   }
-  std::exit(1);
+  // Stops the threads the layer and the modules started before the statics go.
+  win32::ExitProcess(1);
 }
 
 void Assert(const char* expression, const char* file, int line, const char* message) {

@@ -1,6 +1,7 @@
 #include "zaxel/BinaryStream.h"
 
 #include "zaxel/Cog.h"
+#include "zaxel/StreamFields.h"
 
 void BinaryStream::WriteBytes(const void* bytes, size_t count) {
   if (mFailed || !mWriting) {
@@ -84,16 +85,10 @@ void BinaryStream::ReadVectorList(std::vector<Vector3>& list) {
 }
 
 void BinaryStream::WritePositional(const PositionalCog& cog) {
-  Write(cog.Position);
-  Write(cog.Velocity);
-  WriteQuaternion(cog.Orientation);
+  WriteFields(*this, const_cast<PositionalCog&>(cog));
 }
 
-void BinaryStream::ReadPositional(PositionalCog& cog) {
-  Read(cog.Position);
-  Read(cog.Velocity);
-  ReadQuaternion(cog.Orientation);
-}
+void BinaryStream::ReadPositional(PositionalCog& cog) { ReadFields(*this, cog); }
 
 void BinaryStream::ReadCogHeader() {
   std::string name;

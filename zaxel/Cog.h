@@ -84,6 +84,14 @@ class PositionalCog : public Cog {
   void Init(uint32_t) override {}
   PositionalCog* GetPositional() override { return this; }
 
+  // The positional block, in stream order.
+  template <class A>
+  void Fields(A& a) {
+    a("Position", Position);
+    a("Velocity", Velocity);
+    a("Orientation", Orientation);
+  }
+
   Vector3 Position;
   Vector3 Velocity;
   Quaternion Orientation;
@@ -161,6 +169,8 @@ template <class Derived, class Base = PlainCog>
 class CogOf : public Base {
  public:
   using Base::CallFunction;
+  // Whose stream form comes first in this class's (WriteCogFields).
+  using BaseCog = Base;
 
   static CogClass& Class() {
     static CogClass type;

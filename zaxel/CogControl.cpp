@@ -1,8 +1,8 @@
 #include "zaxel/CogControl.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/win32/Win32.h"
 #include "zaxel/Assert.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Console.h"
@@ -21,7 +21,7 @@ void CogControl::RegisterCogType(const std::string& name, CogCreator* creator) {
     if (!CoreEngine::Instance()) {
       // Static initialisation: neither the core nor the shell exists yet.
       std::fprintf(stderr, "Cog Type already registered: %s\n", name.c_str());
-      std::exit(1);
+      win32::ExitProcess(1);
     }
     Assert("creatorMap.find(name)== creatorMap.end()", "CogControl", 161,
            "Cog Type already registered");

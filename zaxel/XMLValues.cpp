@@ -2,6 +2,7 @@
 
 #include "zaxel/Cog.h"
 #include "zaxel/Component.h"
+#include "zaxel/StreamFields.h"
 #include "zaxel/XMLLoader.h"
 
 namespace {
@@ -230,19 +231,13 @@ void ReadValue(XMLReader& reader, const char*, Component& value) {
 }
 
 void WritePositional(XMLWriter& writer, const PositionalCog& cog) {
-  writer.BeginElement("positional");
-  WriteValue(writer, "Position", cog.Position);
-  WriteValue(writer, "Velocity", cog.Velocity);
-  WriteValue(writer, "Orientation", cog.Orientation);
-  writer.EndElement("positional");
+  XMLFieldWriter fields(writer);
+  fields(nullptr, Group("positional", const_cast<PositionalCog&>(cog)));
 }
 
 void ReadPositional(XMLReader& reader, PositionalCog& cog) {
-  if (!reader.BeginElement("positional")) return;
-  ReadValue(reader, "Position", cog.Position);
-  ReadValue(reader, "Velocity", cog.Velocity);
-  ReadValue(reader, "Orientation", cog.Orientation);
-  reader.EndElement("positional");
+  XMLFieldReader fields(reader);
+  fields(nullptr, Group("positional", cog));
 }
 
 void WriteCog(XMLWriter& writer, Cog& cog) {

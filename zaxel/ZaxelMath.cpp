@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 const float kPi = 2.0f * std::asin(1.0f);
 
@@ -152,8 +153,29 @@ Matrix Quaternion::ToMatrix() const {
 
 void Quaternion::Rotate(Vector3& v) const { v = ToMatrix().TransformNormal(v); }
 
+namespace {
+
+// A half turn taking direction a to -a. Of the axes across a it takes the
+// one nearest the vertical, so a level direction turns about the up axis
+// and what stands upright stays upright.
+Quaternion HalfTurnAcross(const Vector3& a) {
+  const Vector3 along = a.GetNormalized();
+  for (const Vector3& hint : {Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f)}) {
+    Vector3 axis = hint - along * along.Dot(hint);
+    if (axis.LengthSquared() > 1e-6f) {
+      axis.Normalize();
+      return Quaternion(0.0f, axis.x, axis.y, axis.z);
+    }
+  }
+  return Quaternion();
+}
+
+}  // namespace
+
 Quaternion Quaternion::RotationBetween(const Vector3& a, const Vector3& b) {
   Vector3 h = (a + b).GetNormalized();
+  // Opposite directions have no halfway direction to turn through.
+  if (h.LengthSquared() == 0.0f) return HalfTurnAcross(a);
   Vector3 axis = a.Cross(h);
   Quaternion q(a.Dot(h), axis.x, axis.y, axis.z);
   if (q.w == 0.0f) {

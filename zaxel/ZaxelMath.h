@@ -79,7 +79,9 @@ struct Quaternion {
     return w == q.w && x == q.x && y == q.y && z == q.z;
   }
 
-  static Quaternion Scale(float s, const Quaternion& q) { return {s * q.w, s * q.x, s * q.y, s * q.z}; }
+  static Quaternion Scale(float s, const Quaternion& q) {
+    return {s * q.w, s * q.x, s * q.y, s * q.z};
+  }
   // Squared length below 1e-5 gives the identity.
   Quaternion& Normalize();
   // The axis is not normalised.
@@ -87,6 +89,8 @@ struct Quaternion {
   // R times a column vector rotates it by this quaternion.
   Matrix ToMatrix() const;
   void Rotate(Vector3& v) const;
+  // The shortest arc from direction a to direction b; for opposite
+  // directions a half turn about the axis across a nearest the vertical.
   static Quaternion RotationBetween(const Vector3& a, const Vector3& b);
   static Quaternion Slerp(float t, const Quaternion& q1, const Quaternion& q2);
 };

@@ -80,6 +80,20 @@ struct PendingCallback {
 };
 
 struct Mixer {
+  Mixer() = default;
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+  // Every exit path closes the library first; this catches a program that
+  // ends without it, where a joinable thread would end in std::terminate.
+  ~Mixer() {
+    {
+      std::lock_guard<std::mutex> guard(wakeLock);
+      stopThread = true;
+    }
+    wake.notify_all();
+    if (streamThread.joinable()) streamThread.join();
+  }
+
   std::recursive_mutex lock;
   bool initialised = false;
   Device device = Device::SoundCard;  // what the next init opens

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/fmod/Mixer.h"
+#include "platform/win32/Win32.h"
 
 namespace fsound {
 namespace {
@@ -110,6 +111,15 @@ void StreamThreadMain() {
   }
 }
 
+void AskStreamThreadToStop() {
+  Mixer& mixer = GetMixer();
+  {
+    std::lock_guard<std::mutex> guard(mixer.wakeLock);
+    mixer.stopThread = true;
+  }
+  mixer.wake.notify_all();
+}
+
 }  // namespace
 
 void HaltStream(FSOUND_STREAM& stream) {
@@ -155,16 +165,22 @@ void StartStreamThread() {
     mixer.stopThread = false;
   }
   mixer.streamThread = std::thread(&StreamThreadMain);
+  // Whatever way the process ends, the library closes first.
+  win32::AddExitHooks(
+      &mixer, [](void*) { AskStreamThreadToStop(); }, [](void*) { FSOUND_Close(); });
 }
 
 void StopStreamThread() {
   Mixer& mixer = GetMixer();
-  {
-    std::lock_guard<std::mutex> guard(mixer.wakeLock);
-    mixer.stopThread = true;
+  AskStreamThreadToStop();
+  if (!mixer.streamThread.joinable()) return;
+  if (mixer.streamThread.get_id() == std::this_thread::get_id()) {
+    // Closed from a stream-end callback: the thread ends after it returns.
+    mixer.streamThread.detach();
+  } else {
+    mixer.streamThread.join();
   }
-  mixer.wake.notify_all();
-  if (mixer.streamThread.joinable()) mixer.streamThread.join();
+  win32::RemoveExitHooks(&mixer);
 }
 
 }  // namespace fsound

@@ -129,6 +129,26 @@ uint32_t WaitForSingleObject(HANDLE mutex, uint32_t milliseconds);
 bool ReleaseMutex(HANDLE mutex);
 bool CloseHandle(HANDLE mutex);
 
+// ---- process exit ----
+
+// What must end before the process does: chiefly the threads the layer and
+// the engine start (sound streams, sockets). A std::thread still joinable
+// when the static destructors run ends the process with std::terminate, and
+// a thread left running meets the statics while they are torn down, so every
+// exit path goes through ExitProcess. It first calls every registered `ask`
+// (the threads then wind down side by side), then every `finish` (which
+// waits for its thread), the newest registration first.
+using ExitHook = void (*)(void* user);
+// One registration per user; registering a user again replaces its hooks.
+// `ask` may be null.
+void AddExitHooks(void* user, ExitHook ask, ExitHook finish);
+void RemoveExitHooks(void* user);
+// Runs the registered hooks, each once, and forgets them.
+void RunExitHooks();
+// Runs the exit hooks, then ends the process with the code. A second
+// caller (another thread) waits for the first to end the process.
+[[noreturn]] void ExitProcess(int code);
+
 // ---- folder search ----
 
 constexpr uint32_t ERROR_NO_MORE_FILES = 18;

@@ -3,9 +3,11 @@
 #include <AL/al.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "AudioTestSupport.h"
 #include "platform/fmod/Fmod.h"
+#include "platform/win32/Win32.h"
 
 namespace audiotest {
 namespace {
@@ -219,6 +221,45 @@ TEST_F(FsoundTest, FreedHandlesAreRefused) {
   EXPECT_FALSE(FSOUND_Stream_Close(stream));
   EXPECT_EQ(FSOUND_Stream_Play(31, stream), -1);
   EXPECT_EQ(FSOUND_Stream_GetSample(stream), nullptr);
+}
+
+FSOUND_STREAM* PlayAStream() {
+  FSOUND_STREAM* stream = FSOUND_Stream_Open("tone.ogg", kStream, 0, 0);
+  if (!stream || FSOUND_Stream_Play(31, stream) < 0) std::abort();
+  fsound::RenderLoopback(4410);
+  return stream;
+}
+
+void ReportWhetherClosed(void*) {
+  bool closed = FSOUND_Stream_Open("tone.ogg", kStream, 0, 0) == nullptr &&
+                FSOUND_GetError() == FMOD_ERR_UNINITIALIZED;
+  std::fprintf(stderr, closed ? "library closed\n" : "library open\n");
+}
+
+void PlayAndExitProcess() {
+  static char older[] = "older";
+  // Registered before the library's own hooks, so it runs after them.
+  FSOUND_Close();
+  win32::AddExitHooks(older, nullptr, &ReportWhetherClosed);
+  if (!FSOUND_Init(44100, 32, 0)) std::abort();
+  PlayAStream();
+  win32::ExitProcess(1);
+}
+
+void PlayAndExit() {
+  // The stream goes (the leak checker would count it), the library and its
+  // streaming thread stay.
+  FSOUND_Stream_Close(PlayAStream());
+  std::exit(2);
+}
+
+// With the streaming thread running, the process still ends with its own
+// exit code: through the exit hooks, which close the library (a stream
+// playing) before older hooks run, or by a plain exit with the library open.
+TEST_F(FsoundTest, TheProcessEndsWithItsExitCodeWhileAStreamPlays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(PlayAndExitProcess(), ::testing::ExitedWithCode(1), "^library closed\n$");
+  EXPECT_EXIT(PlayAndExit(), ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(FsoundTest, LoadFailuresReportTheirCause) {

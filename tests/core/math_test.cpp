@@ -90,6 +90,28 @@ TEST(Quaternion, Operations) {
   EXPECT_NEAR(y.z, 1.0f, 1e-5f);
 }
 
+TEST(Quaternion, RotationBetweenTakesOneDirectionToTheOther) {
+  struct Case {
+    Vector3 from, to;
+  };
+  // Opposite directions turn half way round an axis across them, the
+  // vertical one where it is across.
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 0, 1}},  {{1, 0, 0}, {0.6f, 0, -0.8f}}, {{1, 0, 0}, {-1, 0, 0}},
+      {{0, 0, 1}, {0, 0, -1}}, {{0, 1, 0}, {0, -1, 0}},        {{0.6f, 0.8f, 0}, {-0.6f, -0.8f, 0}},
+  };
+  for (const Case& c : cases) {
+    const Quaternion q = Quaternion::RotationBetween(c.from, c.to);
+    EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0f, 1e-5f);
+    Vector3 v = c.from;
+    q.Rotate(v);
+    EXPECT_NEAR((v - c.to).Length(), 0.0f, 1e-5f) << c.to.x << " " << c.to.y << " " << c.to.z;
+  }
+  Vector3 up(0, 1, 0);
+  Quaternion::RotationBetween(Vector3(1, 0, 0), Vector3(-1, 0, 0)).Rotate(up);
+  EXPECT_NEAR((up - Vector3(0, 1, 0)).Length(), 0.0f, 1e-6f);
+}
+
 TEST(Matrix, TransformNormalIgnoresTranslation) {
   Matrix m;
   const float rows[16] = {0, 1, 0, 5, 1, 0, 0, 5, 0, 0, 1, 5, 0, 0, 0, 1};

@@ -1,7 +1,8 @@
 #pragma once
-// The engine with the real graphics module (other modules stand-ins),
-// started in the staged game folder (QV_GAME_DIR) or in a folder of the
-// test's own, past the GUI's fade from black.
+// The engine with the real graphics module (the other modules stand-ins,
+// or real ones a test names), started in the staged game folder
+// (QV_GAME_DIR) or in a folder of the test's own, past the GUI's fade from
+// black.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,12 +37,18 @@ class WorkingFolder {
   std::string mPrevious;
 };
 
+// The real graphics module, stand-ins for the rest.
+inline ModuleFactories GraphicsOnly() {
+  ModuleFactories factories = StubModules();
+  factories.graphics = &CreateGraphicsZaxel;
+  return factories;
+}
+
 class GraphicsHostTest : public ::testing::Test {
  protected:
-  void StartIn(const std::string& folder) {
+  // The factories name the modules that run for real (graphics among them).
+  void StartIn(const std::string& folder, ModuleFactories factories = GraphicsOnly()) {
     mFolder = std::make_unique<WorkingFolder>(folder);
-    ModuleFactories factories = StubModules();
-    factories.graphics = &CreateGraphicsZaxel;
     host = std::make_unique<EngineHost>(factories);
     host->Start();
     graphics = GraphicsZaxel::Instance();

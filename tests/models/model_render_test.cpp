@@ -308,6 +308,12 @@ TEST_F(ModelRenderTest, WaterAndPostAreSetUpAndThePostPassShowsTheScene) {
   LookAt(Vector3(0, 2, 0), Vector3(0, 3, 10));
   RunFrames(1);
   Rgb direct = BackBuffer().At(512, 100);
+  // The post frame draws its scene into the pass's own target and does not
+  // clear the back buffer: red there, which the sky cannot give, shows
+  // whether the pass drew over it.
+  graphics->GetDevice()->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET,
+                               d3d9::D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0);
+  ASSERT_EQ(BackBuffer().At(512, 100).r, 255);
   post.SetEnabled(true);
   RunFrames(1);
   Rgb through = BackBuffer().At(512, 100);

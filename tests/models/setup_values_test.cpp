@@ -154,22 +154,34 @@ TEST(EdgeQuads, OpenTriangleAndTextureSeam) {
   EXPECT_EQ(quads.Triangles().size() / 3, 2u + 2u);
 }
 
-// Position indices high in the 16-bit range: the old key (larger x 32000 +
-// smaller) would pair these two different edges.
+// Position indices high in the 16-bit range. A key of larger x 32000 +
+// smaller would pair the different edges (32000, 32001) and (0, 32002), or
+// (40000, 50000) and (8000, 50001), into a quad; a shared edge still does.
 TEST(EdgeQuads, EdgeKeysDoNotCollide) {
-  SubMesh subMesh;
-  for (int i = 0; i < 6; ++i)
-    subMesh.sourceVertices.push_back({float(i), 0, float(i % 2), 0, 0, 0, 1, 0});
-  subMesh.vertexIndices = {0, 1, 2, 3, 4, 5};
-  // Edge (1, 32000) of the first face and (2, 0) of the second share the
-  // old key 32000.
-  subMesh.positionIndices = {1, 32000, 500, 2, 0, 600};
-  subMesh.faceCount = 2;
-  subMesh.vertexCount = 6;
-  subMesh.ComputeFaceNormals();
-  EdgeQuadBuilder quads;
-  quads.BuildLists(subMesh);
-  EXPECT_EQ(quads.Triangles().size() / 3, 2u);
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> positions;  // two faces
+    size_t triangles;
+  };
+  const Case cases[] = {
+      {"(32000, 32001) and (32002, 0)", {32000, 32001, 500, 0, 32002, 600}, 2},
+      {"(40000, 50000) and (50001, 8000)", {40000, 50000, 500, 8000, 50001, 600}, 2},
+      {"a shared edge (32000, 32001)", {32000, 32001, 500, 32001, 32000, 600}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubMesh subMesh;
+    for (int i = 0; i < 6; ++i)
+      subMesh.sourceVertices.push_back({float(i), 0, float(i % 2), 0, 0, 0, 1, 0});
+    subMesh.vertexIndices = {0, 1, 2, 3, 4, 5};
+    subMesh.positionIndices = c.positions;
+    subMesh.faceCount = 2;
+    subMesh.vertexCount = 6;
+    subMesh.ComputeFaceNormals();
+    EdgeQuadBuilder quads;
+    quads.BuildLists(subMesh);
+    EXPECT_EQ(quads.Triangles().size() / 3, c.triangles);
+  }
 }
 
 }  // namespace

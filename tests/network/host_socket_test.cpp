@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "Network/HostSocket.h"
 #include "network/support/NetTestSupport.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 
@@ -145,6 +148,38 @@ TEST_F(HostSocketTest, StoppingAReceivingThreadInSelectReturnsWithinASecond) {
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(socket.GetState(), 0);
   EXPECT_LT(waited, std::chrono::milliseconds(1500));
+}
+
+void PrintStates(void* user) {
+  HostSocket** both = static_cast<HostSocket**>(user);
+  std::fprintf(stderr, "states at exit %d %d\n", both[0]->GetState(), both[1]->GetState());
+}
+
+void ReceiveOnTwoSocketsAndExit() {
+  RecordingSink sink;
+  HostSocket first(false, &sink);
+  HostSocket second(false, &sink);
+  HostSocket* sockets[2] = {&first, &second};
+  // Registered before the threads start, so it runs after their hooks.
+  win32::AddExitHooks(sockets, nullptr, &PrintStates);
+  for (HostSocket* socket : sockets) {
+    if (!socket->Bind(Address("127.0.0.1", 0)) || !socket->StartUDPReceive()) std::abort();
+  }
+  WaitFor([&] { return first.GetState() == 2 && second.GetState() == 2; });
+  auto start = std::chrono::steady_clock::now();
+  win32::RunExitHooks();
+  if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) {
+    std::fprintf(stderr, "the threads were waited for one by one\n");
+  }
+  win32::ExitProcess(3);
+}
+
+// A process that ends with threads running (a failed assertion never reaches
+// the sockets' destructors) stops and joins them first: all are asked before
+// any is waited for, so that the waits in select overlap.
+TEST_F(HostSocketTest, ExitingTheProcessStopsEveryRunningSocketThreadFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ReceiveOnTwoSocketsAndExit(), ::testing::ExitedWithCode(3), "^states at exit 0 0\n$");
 }
 
 // A thread that Stop gives up on keeps its socket, buffer and queue: they

@@ -9,9 +9,11 @@
 // reports goes to the console (ZAXEL_LOG).
 //
 //   net_peer server|client [--messages N] [--loss] [--keep-sending N] [--stream FILE]
+//                          [--fail-after N]
 //   net_peer refusal       (sends outside the loopback range; all refused)
 //
-// SIGTERM ends it cleanly.
+// SIGTERM ends it cleanly; --fail-after N raises a failed assertion N frames
+// after it starts serving or searching, with its socket threads running.
 
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include "Network/NetworkZaxel.h"
 #include "platform/win32/Win32.h"
 #include "support/StubModules.h"
+#include "zaxel/Assert.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/ZaxelMath.h"
 
@@ -41,6 +44,7 @@ struct Options {
   int keepSending = 0;
   bool loss = false;
   std::string stream = "Data/NetController.xml";
+  int failAfter = -1;
 };
 Options gOptions;
 
@@ -213,6 +217,8 @@ bool ReadOptions(int argc, char** argv) {
       gOptions.keepSending = std::atoi(argv[++i]);
     } else if (option == "--stream" && i + 1 < argc) {
       gOptions.stream = argv[++i];
+    } else if (option == "--fail-after" && i + 1 < argc) {
+      gOptions.failAfter = std::atoi(argv[++i]);
     } else {
       return false;
     }
@@ -226,7 +232,7 @@ int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv)) {
     std::fprintf(stderr,
                  "usage: net_peer server|client|refusal [--messages N] [--loss] [--keep-sending N] "
-                 "[--stream FILE]\n");
+                 "[--stream FILE] [--fail-after N]\n");
     return 2;
   }
   if (gOptions.refusal) {
@@ -245,7 +251,10 @@ int main(int argc, char** argv) {
     AllowTestCalls(*NetworkZaxel::Instance());
     core.GetStreamLoader().Load(gOptions.stream);
     core.GetCogControl().CreateAndSetup("NetPeerCog");
-    while (!gQuit && core.IsRunning()) {
+    for (int frame = 0; !gQuit && core.IsRunning(); ++frame) {
+      if (frame == gOptions.failAfter) {
+        Assert("frame != failAfter", "net_peer", __LINE__, "Failing on request");
+      }
       core.RunFrame();
       if (gPeer) gPeer->KeepSending();
       win32::Sleep(5);

@@ -101,10 +101,16 @@ class Machine {
   bool WaitForExit(int seconds) {
     auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
-      if (waitpid(mPid, nullptr, WNOHANG) == mPid) return mEnded = true;
+      if (waitpid(mPid, &mStatus, WNOHANG) == mPid) return mEnded = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+  // After WaitForExit: "exit N" or "signal N".
+  std::string Ending() const {
+    if (WIFEXITED(mStatus)) return "exit " + std::to_string(WEXITSTATUS(mStatus));
+    if (WIFSIGNALED(mStatus)) return "signal " + std::to_string(WTERMSIG(mStatus));
+    return "unknown";
   }
 
  private:
@@ -113,6 +119,7 @@ class Machine {
   pid_t mPid = 0;
   bool mStarted = false;
   bool mEnded = false;
+  int mStatus = 0;
 };
 
 // The game's network data with other port numbers, so that tests running
@@ -225,6 +232,21 @@ TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenIt
   EXPECT_TRUE(client.WaitForExit(20));
   server.Signal(SIGTERM);
   EXPECT_TRUE(server.WaitForExit(20));
+}
+
+// A failed assertion with the socket threads running (the server listens
+// and hears the discovery port) ends the machine with exit code 1 once the
+// threads have stopped, not with a signal.
+TEST(NetworkProcessTest, AFailedAssertionWhileServingExitsWithCodeOne) {
+  std::string folder = DataWithPorts("fatal_server", 130);
+  Machine server("server", "127.0.0.2", folder, {"server", "--fail-after", "40"});
+  ASSERT_TRUE(server.WaitForLine("Serving", 20));
+  auto serving = Clock::now();
+  ASSERT_TRUE(server.WaitForExit(10));
+  double seconds = std::chrono::duration<double>(Clock::now() - serving).count();
+  EXPECT_EQ(server.Ending(), "exit 1");
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_NE(server.Log().find("Assertion: frame != failAfter"), std::string::npos);
 }
 
 // The check behind every "0" above: in test mode a send outside 127.0.0.0/8

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -146,4 +147,30 @@ TEST(Win32, ModuleLoaderFailsCleanly) {
   EXPECT_EQ(platform.LoadDLLModule("no_such_module.so", 0), nullptr);
   EXPECT_EQ(platform.LoadDLLModule("libc.so.6", 0), nullptr);  // no CreateDLLZaxel
   platform.UnloadDLLModules();
+}
+
+namespace {
+
+void PrintAsk(void* name) { std::fprintf(stderr, "ask %s\n", static_cast<const char*>(name)); }
+void PrintFinish(void* name) {
+  std::fprintf(stderr, "finish %s\n", static_cast<const char*>(name));
+}
+
+void RegisterThreeAndExit() {
+  static char a[] = "a", b[] = "b", c[] = "c";
+  win32::AddExitHooks(a, &PrintAsk, &PrintFinish);
+  win32::AddExitHooks(b, nullptr, &PrintFinish);
+  win32::AddExitHooks(c, &PrintAsk, &PrintFinish);
+  win32::AddExitHooks(b, &PrintAsk, &PrintFinish);  // replaces b's hooks
+  win32::RemoveExitHooks(c);
+  win32::ExitProcess(5);
+}
+
+}  // namespace
+
+// Every registration is asked before any is finished, the newest first; a
+// removed one is left out, and the process ends with the code given.
+TEST(Win32, ExitProcessRunsTheExitHooksThenExitsWithItsCode) {
+  EXPECT_EXIT(RegisterThreeAndExit(), ::testing::ExitedWithCode(5),
+              "^ask b\nask a\nfinish b\nfinish a\n$");
 }

@@ -93,6 +93,19 @@ TEST(ChunkReplacer, ATopLevelIdOfZeroEndsTheCopy) {
   EXPECT_EQ(result.output, model + Order({0}));
 }
 
+// One to five bytes after the last whole chunk hold no header: they end the
+// copy as the end of the input does, and the order chunk follows.
+TEST(ChunkReplacer, AStrayTailTooShortForAHeaderIsDropped) {
+  const std::string model = OneTriangleFile();
+  for (std::size_t tail = 1; tail < ChunkReplacer::HEADER_SIZE; ++tail) {
+    SCOPED_TRACE(tail);
+    Rewrite result = RunCopy(model + std::string("\x4E\x4E\x4D\x4D\x01", tail), {0, 2, 1});
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.inputBroken);
+    EXPECT_EQ(result.output, model + Order({0, 2, 1}));
+  }
+}
+
 TEST(ChunkReplacer, BrokenInputStopsWithoutWritingUnreadBytes) {
   const std::string model = OneTriangleFile();
   struct Case {
@@ -103,7 +116,6 @@ TEST(ChunkReplacer, BrokenInputStopsWithoutWritingUnreadBytes) {
   const Case cases[] = {
       {"input ends inside a chunk's data", ChunkWithLength(0x4D4D, 2000, std::string(1500, 'x')),
        ChunkWithLength(0x4D4D, 2000, std::string(1500, 'x'))},
-      {"input ends inside a header", model + "\x01\x02\x03", model},
       {"chunk shorter than its header", model + ChunkWithLength(0x4D4D, 3, "abcdef"), model},
       {"order chunk cut short", model + ChunkWithLength(0x4E4E, 100, "abc"), model},
   };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "ChunkBytes.h"
 
@@ -80,6 +81,11 @@ class ZMGeneratorProgram : public ::testing::Test {
     const std::string path = (mFolder / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+  }
+  std::set<std::string> FolderEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(mFolder)) names.insert(entry.path().filename());
+    return names;
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,13 +182,37 @@ TEST_F(ZMGeneratorProgram, AnOutputThatCannotBeOpenedFails) {
   Outcome outcome = RunGenerator({input});
   EXPECT_EQ(outcome.output, "Could not open file\n");
   EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"tri.3ds", "tri.3ds.ZM"}));
 }
 
-TEST_F(ZMGeneratorProgram, ATrailingCutChunkFailsTheCopy) {
-  const std::string input = Put("tri.3ds", OneTriangleFile() + ChunkWithLength(0x1234, 50, "short"));
+// A tail of one byte after the main chunk: the same ZM file as without it.
+TEST_F(ZMGeneratorProgram, AStrayTailAfterTheLastChunkIsDropped) {
+  const std::string input = Put("tri.3ds", OneTriangleFile() + "\x01");
   Outcome outcome = RunGenerator({input});
-  EXPECT_EQ(outcome.output, "writing distance map\nthe input ends inside a chunk: " + input + "\n");
-  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.output, "writing distance map\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(Slurp(input + ".ZM"), OneTriangleFile() + Order({0, 2, 1}));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"tri.3ds", "tri.3ds.ZM"}));
+}
+
+// A failed copy leaves no file behind, and an earlier ZM file as it was.
+TEST_F(ZMGeneratorProgram, ATrailingCutChunkFailsTheCopyAndWritesNothing) {
+  const std::string input =
+      Put("tri.3ds", OneTriangleFile() + ChunkWithLength(0x1234, 50, "short"));
+  for (bool earlierFile : {false, true}) {
+    SCOPED_TRACE(earlierFile ? "with an earlier ZM file" : "without one");
+    if (earlierFile) Put("tri.3ds.ZM", "earlier");
+    Outcome outcome = RunGenerator({input});
+    EXPECT_EQ(outcome.output,
+              "writing distance map\nthe input ends inside a chunk: " + input + "\n");
+    EXPECT_EQ(outcome.exitCode, 1);
+    if (earlierFile) {
+      EXPECT_EQ(Slurp(input + ".ZM"), "earlier");
+      EXPECT_EQ(FolderEntries(), (std::set<std::string>{"tri.3ds", "tri.3ds.ZM"}));
+    } else {
+      EXPECT_EQ(FolderEntries(), std::set<std::string>{"tri.3ds"});
+    }
+  }
 }
 
 }  // namespace

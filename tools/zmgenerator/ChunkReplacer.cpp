@@ -1,5 +1,11 @@
 #include "tools/zmgenerator/ChunkReplacer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 
@@ -8,11 +14,59 @@
 
 static_assert(ChunkReplacer::HEADER_SIZE == kChunkHeaderSize);
 
+namespace {
+
+constexpr int kTemporaryNameTries = 100;
+
+// Creates a file of a name not yet taken beside the output, with the
+// permissions a new output file would get; empty when none could be made.
+std::string CreateTemporaryBeside(const std::string& outputName) {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    std::string name =
+        outputName + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(attempt);
+    int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) {
+      close(descriptor);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+ChunkReplacer::~ChunkReplacer() { DiscardOutputFile(); }
+
 bool ChunkReplacer::OpenFile(const std::string& inputName, const std::string& outputName) {
   mInputFile.open(inputName, std::ios::binary);
-  mOutputFile.open(outputName, std::ios::binary | std::ios::trunc);
+  mOutputName = outputName;
+  // A folder of that name could never be replaced by the finished file.
+  std::error_code error;
+  if (!std::filesystem::is_directory(outputName, error)) {
+    mTemporaryName = CreateTemporaryBeside(outputName);
+  }
+  if (!mTemporaryName.empty()) mOutputFile.open(mTemporaryName, std::ios::binary | std::ios::trunc);
   Attach(mInputFile, mOutputFile);
-  return mInputFile.good() && mOutputFile.good();
+  return mInputFile.good() && mOutputFile.is_open() && mOutputFile.good();
+}
+
+bool ChunkReplacer::Commit() {
+  if (mTemporaryName.empty()) return false;
+  mOutputFile.close();
+  if (mOutputFile.fail() || std::rename(mTemporaryName.c_str(), mOutputName.c_str()) != 0) {
+    DiscardOutputFile();
+    return false;
+  }
+  mTemporaryName.clear();
+  return true;
+}
+
+void ChunkReplacer::DiscardOutputFile() {
+  if (mTemporaryName.empty()) return;
+  if (mOutputFile.is_open()) mOutputFile.close();
+  std::remove(mTemporaryName.c_str());
+  mTemporaryName.clear();
 }
 
 void ChunkReplacer::Attach(std::istream& input, std::ostream& output) {
@@ -25,12 +79,9 @@ uint16_t ChunkReplacer::PeekChunk() {
   if (!mInput->good()) return 0;
   char header[HEADER_SIZE];
   mInput->read(header, HEADER_SIZE);
-  const std::streamsize got = mInput->gcount();
-  if (got == 0) return 0;  // the end of the input
-  if (got < static_cast<std::streamsize>(HEADER_SIZE)) {
-    mInputBroken = true;
-    return 0;
-  }
+  // At the end of the input, or a tail too short for any chunk: the copy
+  // ends there, the tail dropped.
+  if (mInput->gcount() < static_cast<std::streamsize>(HEADER_SIZE)) return 0;
   const auto* raw = reinterpret_cast<const uint8_t*>(header);
   mChunkId = bytes::ReadU16(raw);
   const uint32_t length = bytes::ReadU32(raw + 2);

@@ -15,15 +15,27 @@ class ChunkReplacer {
   static constexpr uint32_t HEADER_SIZE = 6;
   static constexpr std::size_t kBlockSize = 1024;
 
-  // Opens the input for reading and the output for writing (truncated); true
-  // only when both are good.
+  ChunkReplacer() = default;
+  ChunkReplacer(const ChunkReplacer&) = delete;
+  ChunkReplacer& operator=(const ChunkReplacer&) = delete;
+  // Removes the temporary file of an output never committed.
+  ~ChunkReplacer();
+
+  // Opens the input for reading and, for the output, a new temporary file
+  // beside it; true only when both are good. The output file itself is
+  // replaced only by Commit, so a failed run leaves no new file and an old
+  // one untouched.
   bool OpenFile(const std::string& inputName, const std::string& outputName);
+  // Closes the temporary file and renames it to the output name; false
+  // (the temporary file removed) when either fails.
+  bool Commit();
   // Works on streams the caller owns instead of files.
   void Attach(std::istream& input, std::ostream& output);
 
   // The next top-level chunk's id, its header consumed; 0 at the end of the
-  // input, for an id of 0, and when the header is cut short or invalid (the
-  // latter two mark the input broken).
+  // input, for an id of 0, and when fewer bytes are left than a header needs
+  // (a stray tail, dropped like the end of the input). A header whose length
+  // is shorter than the header itself marks the input broken.
   uint16_t PeekChunk();
   // Copies the current chunk to the output in blocks of kBlockSize bytes.
   // Stops at the end of the input, writing only what was read.
@@ -41,9 +53,12 @@ class ChunkReplacer {
 
  private:
   void WriteBytes(const std::string& bytes);
+  void DiscardOutputFile();
 
   std::ifstream mInputFile;
   std::ofstream mOutputFile;
+  std::string mOutputName;
+  std::string mTemporaryName;
   std::istream* mInput = nullptr;
   std::ostream* mOutput = nullptr;
   uint16_t mChunkId = 0;

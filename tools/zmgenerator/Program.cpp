@@ -63,5 +63,9 @@ int RunZMGenerator(int argc, const char* const* argv, std::ostream& out) {
         << std::endl;
     return kFailure;
   }
+  if (!replacer.Commit()) {
+    out << "could not write " + outputName << std::endl;
+    return kFailure;
+  }
   return kSuccess;
 }
