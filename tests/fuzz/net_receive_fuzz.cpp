@@ -84,8 +84,8 @@ struct World {
     NetworkZaxel& network = *NetworkZaxel::Instance();
     network.SetClock(&FuzzClock);
     NetFunctionList& list = network.GetNetFunctions();
-    for (const char* function : {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint",
-                                 "FuzzRecord", "FuzzReset", "FuzzEcho"}) {
+    for (const char* function :
+         {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint", "FuzzRecord", "FuzzReset", "FuzzEcho"}) {
       list.Allow("Game", function, NetDirection::kBoth);
     }
     list.Allow("Console", "quit", NetDirection::kBoth);
@@ -158,20 +158,18 @@ struct World {
   // beside its small tables.
   static constexpr size_t kMaxPeers = 3;
   static constexpr size_t kMaxHeldBytes =
-      kMaxPeers *
-          (sizeof(PeerRecord) +
-           (NetworkZaxel::kMaxUnconfirmed + NetworkZaxel::kOutOfOrderWindow) * sizeof(NetMessage)) +
+      kMaxPeers * (sizeof(PeerRecord) +
+                   (NetworkZaxel::kMaxUnconfirmed + NetworkZaxel::kOutOfOrderWindow) * sizeof(NetMessage)) +
       64 * 1024;
   // The sockets of the ports the controller and the advertiser claim.
   static constexpr size_t kMaxOpenSockets = 16;
 
   void CheckBounds() {
     NetworkZaxel& network = *NetworkZaxel::Instance();
-    bool within =
-        network.QueuedMessageCount() == 0 && network.PeerCount() <= kMaxPeers &&
-        network.RoundTripCount() <= kMaxPeers && network.HeldBytes() <= kMaxHeldBytes &&
-        sockets.SocketCount() <= kMaxOpenSockets &&
-        controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
+    bool within = network.QueuedMessageCount() == 0 && network.PeerCount() <= kMaxPeers &&
+                  network.RoundTripCount() <= kMaxPeers && network.HeldBytes() <= kMaxHeldBytes &&
+                  sockets.SocketCount() <= kMaxOpenSockets &&
+                  controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
     for (const char* sender : kSenders) {
       const PeerRecord* record = network.FindPeer(AddressKey(MakeSocketAddress(sender, 0)));
       if (!record) continue;

@@ -19,8 +19,7 @@ class NetControllerTest : public test::ControllerTest {
   void ServePlayerThree() {
     recorder->acceptAs = 3;
     controller->StartServer(1);
-    net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true),
-                                 Address("10.0.0.3", 45000));
+    net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true), Address("10.0.0.3", 45000));
     ASSERT_TRUE(net.UpdateUntil([&] { return controller->IsConnected(); }));
     ASSERT_EQ(net.sockets.OpenConnections().size(), 1u);
   }
@@ -240,8 +239,7 @@ TEST_F(NetControllerTest, AClientWhoseServerStopsAcknowledgingDisconnects) {
   EXPECT_TRUE(controller->GetUDP().GetPeers().empty());
   EXPECT_TRUE(net.sockets.OpenConnections().empty());
   // What the server still sends is a stranger's: taken once, not filed again.
-  ArriveGame(kNetFunctionCall,
-             FunctionPayload("Game", "NetSelect", 2, test::U32Bytes(1) + test::U32Bytes(2)),
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetSelect", 2, test::U32Bytes(1) + test::U32Bytes(2)),
              "10.0.0.2");
   Step(16);
   Step(16);
