@@ -64,6 +64,9 @@ class NetController : public CogOf<NetController, PlainCog> {
   void SendNetUpdate(uint32_t id);
   void Reset();
   bool IsConnected() const { return mConnected; }
+  // The peer (player) whose named function is being run; 0 while no call
+  // from another machine is.
+  int32_t GetCallSender() const { return mCallSender; }
   float GetSearchClock() const { return mSearchClock; }
   float GetSearchTimeout() const { return mSearchTimeout; }
 
@@ -89,6 +92,8 @@ class NetController : public CogOf<NetController, PlainCog> {
   UDPSocketComp& GetUDP() { return mUDP; }
   TCPSocketComp& GetTCP() { return mTCP; }
   NetAdvertise* GetAdvertiser() const;
+  // Runs the next calls as if that peer had sent them (0: local).
+  void SetCallSender(int32_t sender) { mCallSender = sender; }
   // The counter of the stopwatch that times the updates.
   void SetFrameCounter(CounterSource counter) { mFrameStopwatch = Timer(counter); }
 
@@ -123,4 +128,5 @@ class NetController : public CogOf<NetController, PlainCog> {
   // connection information it takes.
   bool mHasServerAddress = false;
   uint32_t mServerAddress = 0;
+  int32_t mCallSender = 0;
 };

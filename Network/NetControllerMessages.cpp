@@ -76,7 +76,13 @@ void NetController::HandleFunctionCall(NetMessage& message) {
   uint8_t bytes[ParamPool::kBlockSize];
   payload.ReadBytes(bytes, size);
   Param block = Param::FromNetwork(bytes, count, size);
+  uint32_t sender = 0;
+  mUDP.FindPeerByAddress(AddressKey(message.mSource), &sender);
+  // The handler may ask who sent the call; calls can nest.
+  const int32_t outer = mCallSender;
+  mCallSender = static_cast<int32_t>(sender);
   core->CallFunction(channel, function, block);
+  mCallSender = outer;
 }
 
 // Only a client takes it, once, from the server its TCP connect reached.

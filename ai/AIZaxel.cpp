@@ -102,9 +102,8 @@ void AIZaxel::Update() {
 }
 
 void AIZaxel::AddBot(int player) {
-  // The game controller gives the bot its player's record and the bot
-  // controller when it sets the game up.
-  mBots.push_back(new Bot());
+  LogicZaxel* logic = LogicZaxel::Instance();
+  mBots.push_back(new Bot(player, logic ? logic->mBots : nullptr));
 }
 
 void AIZaxel::DeleteBots() {

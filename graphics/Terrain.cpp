@@ -62,7 +62,15 @@ void Terrain::Init() {
   if (GenerateInfo) {
     TerraTex generator;
     generator.Load(kGeneratorSettings);
+    // Each level's layers follow its own ground.
+    if (!MapFileName.empty()) generator.heightFile = MapFileName;
     generator.Generate();
+    // The texture cached under the output's name still shows the last level.
+    if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) {
+      if (Texture* cached = graphics->mTextureManager.Find(TerraTex::kOutputFile)) {
+        cached->Replace(TerraTex::kOutputFile);
+      }
+    }
   }
   IDirect3DDevice9* device = GraphicsDevice();
   HRESULT hr = device ? device->CreateOffscreenPlainSurface(kHeightSurfaceSize, kHeightSurfaceSize,

@@ -56,6 +56,14 @@ void Texture::Load(std::string fileName) {
   }
 }
 
+void Texture::Replace(const std::string& fileName) {
+  if (mTexture) {
+    mTexture->Release();
+    mTexture = nullptr;
+  }
+  Load(fileName);
+}
+
 void Texture::Adopt(IDirect3DTexture9* texture, uint32_t width, uint32_t height) {
   if (texture) texture->AddRef();
   if (mTexture) mTexture->Release();

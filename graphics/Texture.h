@@ -22,6 +22,9 @@ class Texture : public Asset {
   // Creates the device texture from the file; a file that cannot be
   // loaded is fatal ("Failed to Load Texture " + name).
   void Load(std::string fileName) override;
+  // Loads the file again in place (it changed on disk); every holder of
+  // the texture sees the new image.
+  void Replace(const std::string& fileName);
 
   // Sum over the levels of h x h x 4, h halving from the height.
   static uint32_t EstimateBytes(uint32_t height, uint32_t mipLevels);

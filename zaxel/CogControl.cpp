@@ -67,6 +67,17 @@ void CogControl::DestroyCog(Cog* cog) {
   if (mPendingSet.insert(cog).second) mPending.push_back(cog);
 }
 
+void CogControl::DestroyCogAndFreeID(Cog* cog) {
+  if (!cog || !mLive.count(cog)) return;
+  DestroyCog(cog);
+  auto found = mCogs.find(cog->GetID());
+  if (found != mCogs.end() && found->second == cog) mCogs.erase(found);
+}
+
+void CogControl::KeepIDsAbove(uint32_t id) {
+  if (id < kFirstReservedID && id >= mNextID) mNextID = id + 1;
+}
+
 void CogControl::FlushDestroyed() {
   while (!mPending.empty()) {
     std::vector<Cog*> pending;
@@ -90,10 +101,20 @@ void CogControl::DestroyAllCogs() {
 void CogControl::DestroyAll() {
   std::map<uint32_t, Cog*> cogs;
   cogs.swap(mCogs);
+  // Cogs whose id was freed early are held only by the queue.
+  std::vector<Cog*> unlisted;
+  for (Cog* cog : mPending) {
+    auto found = cogs.find(cog->GetID());
+    if (mLive.count(cog) && (found == cogs.end() || found->second != cog)) unlisted.push_back(cog);
+  }
   mLive.clear();
   mPending.clear();
   mPendingSet.clear();
   for (auto& [id, cog] : cogs) {
+    Forget(cog);
+    delete cog;
+  }
+  for (Cog* cog : unlisted) {
     Forget(cog);
     delete cog;
   }
@@ -102,6 +123,8 @@ void CogControl::DestroyAll() {
   mPendingSet.clear();
   if (!mCogs.empty()) DestroyAll();
   mNextID = kFirstID;
+  mNextReservedID = kFirstReservedID;
+  mUseReserved = false;
 }
 
 void CogControl::ListCogs() const {

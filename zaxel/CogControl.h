@@ -14,6 +14,9 @@ class CogCreator;
 class CogControl {
  public:
   static constexpr uint32_t kFirstID = 128;
+  // Where the ids of a network client's own cogs start, so that the ids the
+  // server announces (counted from kFirstID) never meet them.
+  static constexpr uint32_t kFirstReservedID = 0x40000000;
 
   CogControl() = default;
   ~CogControl();
@@ -29,7 +32,12 @@ class CogControl {
   Cog* CreateCog(uint32_t id, const std::string& typeName, uint32_t value);
   Cog* CreateCog(const std::string& typeName, uint32_t value = 0);
   Cog* CreateAndSetup(const std::string& typeName, uint32_t value = 0);
-  uint32_t NewID() { return mNextID++; }
+  uint32_t NewID() { return mUseReserved ? mNextReservedID++ : mNextID++; }
+  // New ids from the reserved range (a network client) or the usual one.
+  void UseReservedIDs(bool reserved) { mUseReserved = reserved; }
+  bool UsesReservedIDs() const { return mUseReserved; }
+  // The usual range goes on above the id (one another machine announced).
+  void KeepIDsAbove(uint32_t id);
 
   Cog* AccessCog(uint32_t id) const;
   size_t CogCount() const { return mCogs.size(); }
@@ -39,6 +47,9 @@ class CogControl {
   // again before then changes nothing, and so does queuing a cog that cog
   // control does not hold (already deleted, or made only for export).
   void DestroyCog(Cog* cog);
+  // Queues the cog and frees its id at once, so a new cog can take it in
+  // this frame; the old one is still deleted at the end of the frame.
+  void DestroyCogAndFreeID(Cog* cog);
   // Removes and deletes the queued cogs, again until none is queued (a
   // destructor may queue more).
   void FlushDestroyed();
@@ -64,4 +75,6 @@ class CogControl {
   // The same cogs by address, so a pointer can be checked without touching it.
   std::unordered_set<const Cog*> mLive;
   uint32_t mNextID = kFirstID;
+  uint32_t mNextReservedID = kFirstReservedID;
+  bool mUseReserved = false;
 };

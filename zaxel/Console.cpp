@@ -128,7 +128,7 @@ void Console::Execute() {
     for (char& c : argument) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string function = line.substr(0, blank);
     if (core) {
-      Param block(argument);
+      Param block = Param::FromConsole(argument);
       core->CallFunction("Console", function, block);
     }
   }

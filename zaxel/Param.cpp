@@ -88,10 +88,7 @@ std::string ReadParamString(const uint8_t* field) {
 }
 
 Param::Param(Param&& other) noexcept
-    : data(other.data),
-      NumParams(other.NumParams),
-      DataSize(other.DataSize),
-      mFromNetwork(other.mFromNetwork) {
+    : data(other.data), NumParams(other.NumParams), DataSize(other.DataSize), mSource(other.mSource) {
   other.data = nullptr;
   other.NumParams = 0;
   other.DataSize = 0;
@@ -101,7 +98,7 @@ Param::~Param() { ParamPool::Release(data); }
 
 Param Param::FromNetwork(const void* bytes, uint32_t numParams, uint32_t dataSize) {
   Param block;
-  block.mFromNetwork = true;
+  block.mSource = Source::kNetwork;
   if (dataSize > ParamPool::kBlockSize) return block;
   block.data = ParamPool::Alloc(ParamPool::kBlockSize);
   if (dataSize > 0) std::memcpy(block.data, bytes, dataSize);
@@ -110,11 +107,17 @@ Param Param::FromNetwork(const void* bytes, uint32_t numParams, uint32_t dataSiz
   return block;
 }
 
+Param Param::FromConsole(const std::string& argument) {
+  Param block(argument);
+  block.mSource = Source::kConsole;
+  return block;
+}
+
 void Param::ReportMismatch(uint32_t expectedCount) const {
-  if (mFromNetwork) {
-    GetConsole().AddLine("Network call dropped: parameter block does not match (" +
-                         std::to_string(NumParams) + " values, " + std::to_string(DataSize) +
-                         " bytes)");
+  if (mSource != Source::kLocal) {
+    GetConsole().AddLine(std::string(mSource == Source::kNetwork ? "Network" : "Console") +
+                         " call dropped: parameter block does not match (" + std::to_string(NumParams) +
+                         " values, " + std::to_string(DataSize) + " bytes)");
     return;
   }
   static const int kLines[] = {122, 122, 131, 142, 153};

@@ -133,6 +133,10 @@ class Param {
   // handler is dropped with a console line instead of ending the program.
   // Returns an empty block when the size does not fit a buffer.
   static Param FromNetwork(const void* bytes, uint32_t numParams, uint32_t dataSize);
+  // The argument of a typed console line: one text field, and a handler
+  // that takes something else drops it with a console line, as for blocks
+  // from the network.
+  static Param FromConsole(const std::string& argument);
 
   // Checks the counts against the expected values and copies them out. A
   // mismatch is the fatal parameter assertion, or for network blocks a
@@ -149,13 +153,16 @@ class Param {
     return true;
   }
 
-  bool IsFromNetwork() const { return mFromNetwork; }
+  bool IsFromNetwork() const { return mSource == Source::kNetwork; }
+  bool IsFromConsole() const { return mSource == Source::kConsole; }
 
   uint8_t* data = nullptr;
   uint32_t NumParams = 0;
   uint32_t DataSize = 0;
 
  private:
+  enum class Source : uint8_t { kLocal, kNetwork, kConsole };
+
   void ReportMismatch(uint32_t expectedCount) const;
-  bool mFromNetwork = false;
+  Source mSource = Source::kLocal;
 };

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The real program draws its frames: the captures of chosen frames are the
 # back buffer at the window's size; every start fades in from black over
-# 101 frames, then the screen is the white clear colour (no level is loaded)
-# with the GUI's cursor where the input script put the mouse; an effect that
-# does not compile shows the "Fx Compile Error" box with the compiler's text
-# and ends the run.
+# 101 frames, then the screen is the sky of an empty cube (no level is
+# loaded, no intro runs) with the GUI's cursor where the input script put
+# the mouse; an effect that does not compile shows the "Fx Compile Error"
+# box with the compiler's text and ends the run.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
 trap 'rm -rf "$game"' EXIT
 cd "$game"
+# No input controller, so no camera and no intro, and no cube for the sky:
+# the graphics module's own frames.
+cat > Config/genesis.xml <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Stream><arcfile>Data/NetController.xml</arcfile></Stream>
+XML
+sed -i 's|<string name="introCubeMapFile">[^<]*</string>|<string name="introCubeMapFile"></string>|' Config/Logic.xml
 
 echo "1 moveto 900 700" > mouse.script
 ZAXEL_DIALOGS=stderr ZAXEL_QUIT_AFTER=112 ZAXEL_LOG="$game/run.log" ZAXEL_CAPTURE="$game/capture" \
@@ -22,13 +29,15 @@ for frame in 2 4 110; do
   [ "$(identify -format '%w %h' "$shot")" = "1024 768" ] || fail "$shot is not 1024x768"
 done
 [ ! -e capture/frame_3.png ] || fail "frame 3 was captured"
-mean() { convert "$1" -format '%[fx:mean]' info:; }
-awk -v a="$(mean capture/frame_2.png)" -v b="$(mean capture/frame_4.png)" 'BEGIN { exit !(a < 0.05 && b > a) }' ||
+mean() { convert "$1" "${@:2}" -format '%[fx:mean]' info:; }
+cursor=(-crop 64x64+868+668)
+awk -v a="$(mean capture/frame_2.png)" -v b="$(mean capture/frame_4.png "${cursor[@]}")" \
+  -v c="$(mean capture/frame_2.png "${cursor[@]}")" 'BEGIN { exit !(a == 0 && b > c) }' ||
   fail "frames 2 and 4 do not show the fade from black"
-# After the fade: white everywhere but the cursor's cell, which holds it.
-convert capture/frame_110.png -fill white -draw "rectangle 868,668 932,732" -format '%[fx:minima]' info: |
-  grep -qx 1 || fail "frame 110 is not white outside the cursor"
-[ "$(convert capture/frame_110.png -crop 64x64+868+668 -format '%[fx:minima]' info:)" != 1 ] ||
+# After the fade: the empty sky everywhere but the cursor's cell, which holds it.
+convert capture/frame_110.png -fill black -draw "rectangle 868,668 932,732" -format '%[fx:maxima]' info: |
+  grep -qx 0 || fail "frame 110 is not the empty sky outside the cursor"
+[ "$(convert capture/frame_110.png "${cursor[@]}" -format '%[fx:maxima]' info:)" != 0 ] ||
   fail "no cursor at the mouse"
 xmllint --noout GUI/Config.xml || fail "GUI/Config.xml is not well-formed"
 

@@ -16,6 +16,7 @@ class NetMessagesTest : public test::ControllerTest {
     list.Allow("Input", "NetSelect", NetDirection::kToServer);
     list.Allow("Game", "NetTestText", NetDirection::kBoth);
     list.Allow("Game", "NetTestReset", NetDirection::kBoth);
+    list.Allow("Game", "NetTestSender", NetDirection::kBoth);
     list.Allow("Game", "GotConnectionInfo", NetDirection::kToClients);
   }
   static std::string Ints(int32_t a, int32_t b) {
@@ -80,6 +81,18 @@ TEST_F(NetMessagesTest, TheServerRunsOnlyAllowedWellFormedCallsFromPeers) {
   EXPECT_TRUE(net.ConsoleHas("Network call refused: Console quit"));
   EXPECT_TRUE(
       net.ConsoleHas("Network call dropped: parameter block does not match (1 values, 8 bytes)"));
+}
+
+TEST_F(NetMessagesTest, AHandlerLearnsWhichPeerSentItsCall) {
+  AllowTestFunctions();
+  ServeWithPeers({"10.0.0.2", "10.0.0.3"});
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestSender", 0, ""), "10.0.0.3");
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestSender", 0, ""), "10.0.0.2");
+  Step(16);
+  // A local call comes from no peer.
+  CoreEngine::Instance()->CallFunction("Game", "NetTestSender");
+  EXPECT_EQ(recorder->calls,
+            (std::vector<std::string>{"NetTestSender 3", "NetTestSender 2", "NetTestSender 0"}));
 }
 
 TEST_F(NetMessagesTest, AClientRunsCallsFromItsServerOnly) {

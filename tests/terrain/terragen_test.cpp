@@ -151,16 +151,37 @@ TEST_F(TerraGenTest, AnImageThatCannotBeReadIsFatal) {
   EXPECT_EQ(error.message, "Failure to Load Surface");
 }
 
-TEST_F(TerraGenTest, InitGeneratesTheInfoTextureItThenLoads) {
-  WriteSettings(Flat("h.bmp", 64, 200), Flat("n.bmp", 32, 0), {60, 0, 512});
+TEST_F(TerraGenTest, InitGeneratesTheLayersOfItsOwnHeightImageThenLoadsThem) {
+  // The settings name another height image: each level's layers follow its own.
+  WriteSettings(Flat("h.bmp", 64, 0), Flat("n.bmp", 32, 0), {60, 0, 512});
   terrain = std::make_unique<Terrain>();
-  terrain->MapFileName = WriteHeights("heights.bmp", [](int, int) { return uint8_t(50); });
+  terrain->MapFileName = WriteHeights("heights.bmp", [](int, int) { return uint8_t(200); });
   terrain->GenerateInfo = true;
   terrain->Info.SetFileName("Output.bmp");
   terrain->Init();
   ASSERT_TRUE(terrain->Info.IsSet());
   EXPECT_EQ(terrain->Info.GetWidth(), 512u);
   EXPECT_EQ(InfoTexel(0, 100, 100), (Bgr{0, 76, 178}));
+}
+
+TEST_F(TerraGenTest, ASecondLevelsLayersReplaceTheTextureCachedUnderTheOutputName) {
+  WriteSettings(Flat("h.bmp", 64, 0), Flat("n.bmp", 32, 0), {60, 0, 512});
+  auto build = [&](const std::string& image, uint8_t height) {
+    auto level = std::make_unique<Terrain>();
+    level->MapFileName = WriteHeights(image, [height](int, int) { return height; });
+    level->GenerateInfo = true;
+    level->Info.SetFileName("Output.bmp");
+    level->Init();
+    return level;
+  };
+  terrain = build("first.bmp", 200);
+  ASSERT_EQ(InfoTexel(0, 100, 100), (Bgr{0, 76, 178}));
+  std::unique_ptr<Terrain> second = build("second.bmp", 0);
+  const TerraTexel low = TerraTex::WeightsOf(0.0f, 0.0f, 0.0f, 60.0f);
+  EXPECT_NE(low, (TerraTexel{0, 76, 178}));
+  // Both hold the one texture of that name, which now shows the second level.
+  EXPECT_EQ(second->Info.GetTexture(), terrain->Info.GetTexture());
+  EXPECT_EQ(InfoTexel(0, 100, 100), (Bgr{low.blue, low.green, low.red}));
 }
 
 }  // namespace

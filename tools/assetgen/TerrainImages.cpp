@@ -1,13 +1,16 @@
-// The terrain's images: the level's height image (257 x 257 grey levels,
-// the bottom row at z = 0), the noise image the texture generator reads,
-// and the three tiled ground layers (dirt, grass, rock).
+// The terrain's images: the levels' height images (257 x 257 grey levels,
+// the bottom row at z = 0) with a minimap picture of each, the noise image
+// the texture generator reads, and the three tiled ground layers (dirt,
+// grass, rock).
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/Image.h"
+#include "tools/assetgen/Painter.h"
 
 namespace {
 
@@ -85,17 +88,94 @@ double GroundLevel(double u, double v, double roughness) {
   return level + 18.0 * (roughness - 0.5);
 }
 
-bool WriteHeightImage(const std::string& output) {
+// A broad crater: a flat floor ringed by a high rim, an island in the
+// middle, low ground outside the rim and some roughness.
+double CraterLevel(double u, double v, double roughness) {
+  const double d = std::sqrt((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5));
+  double level = 95.0;
+  level += 100.0 * std::exp(-((d - 0.33) * (d - 0.33)) / 0.004);
+  level += 40.0 * Mesa(u, v, 0.5, 0.5, 0.06, 0.03);
+  level -= 35.0 * Bump(u, v, 0.5, 0.5, 0.25) * (1.0 - Mesa(u, v, 0.5, 0.5, 0.09, 0.03));
+  level += 14.0 * std::sin(kTwoPi * 3.0 * u) * std::sin(kTwoPi * 2.0 * v) * (d > 0.4 ? 1.0 : 0.3);
+  return level + 16.0 * (roughness - 0.5);
+}
+
+using GroundFunction = double (*)(double u, double v, double roughness);
+
+struct Level {
+  const char* name;  // Textures/Terrain/<name>.bmp and <name>Map.png
+  GroundFunction ground;
+  uint32_t seed;
+};
+
+constexpr Level kLevels[] = {{"LevelTwo", &GroundLevel, 7}, {"Crater", &CraterLevel, 13}};
+
+// Grey levels by grid point, row 0 at z = 0.
+std::vector<uint8_t> Heights(const Level& level) {
+  std::vector<uint8_t> heights(size_t(kHeightPoints) * kHeightPoints);
+  for (int z = 0; z < kHeightPoints; ++z) {
+    for (int x = 0; x < kHeightPoints; ++x) {
+      double u = double(x) / (kHeightPoints - 1), v = double(z) / (kHeightPoints - 1);
+      heights[size_t(z) * kHeightPoints + x] =
+          Clamp(level.ground(u, v, Fractal(x, z, 256, 16, 3, level.seed)));
+    }
+  }
+  return heights;
+}
+
+bool WriteHeightImage(const std::string& output, const Level& level, const std::vector<uint8_t>& heights) {
   Image image(kHeightPoints, kHeightPoints);
   for (int row = 0; row < kHeightPoints; ++row) {
+    const int z = kHeightPoints - 1 - row;  // the bottom row is z = 0
     for (int x = 0; x < kHeightPoints; ++x) {
-      const int z = kHeightPoints - 1 - row;  // the bottom row is z = 0
-      double u = double(x) / (kHeightPoints - 1), v = double(z) / (kHeightPoints - 1);
-      uint8_t grey = Clamp(GroundLevel(u, v, Fractal(x, z, 256, 16, 3, 7)));
+      uint8_t grey = heights[size_t(z) * kHeightPoints + x];
       image.At(x, row) = {grey, grey, grey};
     }
   }
-  return WriteFile(output + "/Textures/Terrain/LevelTwo.bmp", image.EncodeBMP());
+  return WriteFile(output + "/Textures/Terrain/" + level.name + ".bmp", image.EncodeBMP());
+}
+
+// The level seen from above, 256 x 256 with the top row at the far edge
+// (largest z), as the minimap draws it: water blue, low ground green, high
+// ground brown to grey, lit from the upper left.
+bool WriteMinimapPicture(const std::string& output, const Level& level, const std::vector<uint8_t>& heights) {
+  constexpr int kSize = 256;
+  Image image(kSize, kSize);
+  auto at = [&](int x, int z) {
+    x = std::clamp(x, 0, kHeightPoints - 1);
+    z = std::clamp(z, 0, kHeightPoints - 1);
+    return double(heights[size_t(z) * kHeightPoints + x]);
+  };
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      const int x = column * (kHeightPoints - 1) / (kSize - 1);
+      const int z = (kSize - 1 - row) * (kHeightPoints - 1) / (kSize - 1);
+      const double h = at(x, z);
+      const double light =
+          std::clamp(1.0 + 0.02 * ((at(x - 1, z) - at(x + 1, z)) + (at(x, z + 1) - at(x, z - 1))), 0.6, 1.3);
+      double r, g, b;
+      if (h < 60.0) {
+        r = 40, g = 70, b = 120 + h;
+      } else if (h < 140.0) {
+        double t = (h - 60.0) / 80.0;
+        r = 60 + 60 * t, g = 120 - 10 * t, b = 45 + 10 * t;
+      } else {
+        double t = std::min(1.0, (h - 140.0) / 100.0);
+        r = 120 + 60 * t, g = 110 + 70 * t, b = 55 + 120 * t;
+      }
+      image.At(column, row) = {Clamp(r * light), Clamp(g * light), Clamp(b * light)};
+    }
+  }
+  return WriteFile(output + "/Textures/Terrain/" + level.name + "Map.png", EncodePNG(image));
+}
+
+bool WriteLevelImages(const std::string& output) {
+  for (const Level& level : kLevels) {
+    const std::vector<uint8_t> heights = Heights(level);
+    if (!WriteHeightImage(output, level, heights) || !WriteMinimapPicture(output, level, heights))
+      return false;
+  }
+  return true;
 }
 
 bool WriteNoiseImage(const std::string& output) {
@@ -136,7 +216,7 @@ bool WriteTerrainImages(const std::string& output) {
       {"Grass.bmp", 72, 128, 48, 0.45, 0.5, 41},
       {"Rock.bmp", 128, 126, 122, 0.6, 0.45, 51},
   };
-  bool ok = WriteHeightImage(output) && WriteNoiseImage(output);
+  bool ok = WriteLevelImages(output) && WriteNoiseImage(output);
   for (const LayerStyle& layer : layers) ok = ok && WriteLayer(output, layer);
   return ok;
 }

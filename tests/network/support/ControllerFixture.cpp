@@ -21,6 +21,7 @@ void GameRecorder::Register(CogClass& type) {
   type.AddFunction("NetSelect", &GameRecorder::NetSelect);
   type.AddFunction("NetTestText", &GameRecorder::NetTestText);
   type.AddFunction("NetTestReset", &GameRecorder::NetTestReset);
+  type.AddFunction("NetTestSender", &GameRecorder::NetTestSender);
   type.AddFunction("quit", &GameRecorder::Quit);
 }
 
@@ -44,6 +45,11 @@ void GameRecorder::NetSelect(int32_t a, int32_t b) {
 
 void GameRecorder::NetTestText(bool flag, std::string text) {
   calls.push_back("NetTestText " + std::to_string(flag) + " " + text);
+}
+
+void GameRecorder::NetTestSender() {
+  calls.push_back("NetTestSender " +
+                  std::to_string(NetworkZaxel::Instance()->GetNetController()->GetCallSender()));
 }
 
 void GameRecorder::NetTestReset() {

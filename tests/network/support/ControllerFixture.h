@@ -33,6 +33,8 @@ class GameRecorder : public CogOf<GameRecorder, PlainCog> {
   void NetSelect(int32_t a, int32_t b);
   void NetTestText(bool flag, std::string text);
   void NetTestReset();
+  // Records which peer the call came from, as the controller tells it.
+  void NetTestSender();
   void Quit(std::string argument) { calls.push_back("quit " + argument); }
 
   std::vector<std::string> calls;

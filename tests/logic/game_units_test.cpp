@@ -1,0 +1,310 @@
+// The units of a match: how "Create" and "NetCreate" place them, an id a
+// unit already holds, removal and its counting, the reset, and the
+// minimap that shows them.
+
+#include <cmath>
+#include <cstring>
+
+#include "ai/AIZaxel.h"
+#include "ai/Bot.h"
+#include "ai/FlockController.h"
+#include "graphics/GraphicsZaxel.h"
+#include "logic/LogicTestSupport.h"
+#include "logic/controllers/BotController.h"
+#include "logic/units/SelectComp.h"
+#include "logic/units/UnitComp.h"
+#include "physics/HeightMap.h"
+#include "physics/PhysicsZaxel.h"
+
+namespace logictest {
+namespace {
+
+class GameUnitsTest : public LogicHostTest {
+ protected:
+  void SetUp() override {
+    LogicHostTest::SetUp();
+    StartMatch(2);
+  }
+  // Creates the record and returns the new cog.
+  PositionalCog* Make(const SpawnInfo& record) {
+    Param block(record);
+    host->core->CallFunction("Game", "Create", block);
+    return Cogs().AccessCog(LastId())->GetPositional();
+  }
+  uint32_t LastId() const { return std::prev(LogicZaxel::Instance()->mGame->GetUnits().end())->first; }
+  SelectComp* Select(uint32_t id) {
+    return static_cast<SelectComp*>(Cogs().AccessCog(id)->GetComponent(SelectComp::kCompID));
+  }
+};
+
+TEST_F(GameUnitsTest, TheLevelLoadsEveryPlayersUnits) {
+  EXPECT_TRUE(ConsoleHas("Level Loaded"));
+  EXPECT_EQ(CountUnits(SelectComp::kBase), 2u);
+  EXPECT_EQ(CountUnits(SelectComp::kQueen), 2u);
+  EXPECT_EQ(CountUnits(SelectComp::kResource), 10u);
+  EXPECT_EQ(CountUnits(SelectComp::kResourceSpawner), Game().GetLevel()->mResSpawnNodes.size());
+  const PlayerInfo& first = Game().GetPlayers().at(1);
+  EXPECT_EQ(first.name, "Main Player");
+  EXPECT_EQ(first.bases, 1);
+  EXPECT_EQ(first.otherUnits, 1);
+  EXPECT_EQ(first.boids, 50);  // the queen's; the base starts empty
+  EXPECT_EQ(Game().GetPlayers().at(0).name, "Neutral");
+  EXPECT_TRUE(Game().GetPlayers().at(2).bot);
+}
+
+TEST_F(GameUnitsTest, EachBotSlotGetsABotOfItsPlayerAndTheBotController) {
+  Call("ResetGame");
+  Frame();
+  auto* bots = static_cast<BotController*>(Cogs().CreateAndSetup("BotController"));
+  StartMatch(3);
+  std::vector<Bot*>& made = AIZaxel::Instance()->GetBots();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->mPlayer, 2);
+  EXPECT_EQ(made[1]->mPlayer, 3);
+  EXPECT_EQ(made[1]->mController, bots);
+  Call("ResetGame");
+  EXPECT_TRUE(AIZaxel::Instance()->GetBots().empty());
+}
+
+TEST_F(GameUnitsTest, EachKindStandsAtItsHeight) {
+  struct Case {
+    int32_t kind;
+    float givenAboveGround;
+    float expectedAboveGround;
+  };
+  const Case cases[] = {
+      {SpawnInfo::kQueen, -100.0f, 25.0f},   {SpawnInfo::kQueen, 100.0f, 25.0f},
+      {SpawnInfo::kBase, 40.0f, 0.0f},       {SpawnInfo::kResource, 40.0f, 40.0f},
+      {SpawnInfo::kResource, -40.0f, 0.0f},  {SpawnInfo::kBasePoint, 90.0f, 0.0f},
+      {SpawnInfo::kResSpawner, 90.0f, 0.0f}, {SpawnInfo::kCreepSpawn, -10.0f, 25.0f},
+  };
+  float x = 150.0f;
+  for (const Case& c : cases) {
+    x += 40.0f;
+    const float ground = HeightMap::GetHeight(x, 300.0f);
+    Param block(SpawnInfo(c.kind, Vector3(x, ground + c.givenAboveGround, 300.0f), 0, 0, -1));
+    host->core->CallFunction("Game", "Create", block);
+    // The creep spawn has no select component: the newest cog is the one made.
+    PositionalCog* made = std::prev(Cogs().GetCogs().end())->second->GetPositional();
+    EXPECT_NEAR(made->Position.y, ground + c.expectedAboveGround, 1e-3f)
+        << "kind " << c.kind << " given " << c.givenAboveGround;
+  }
+}
+
+TEST_F(GameUnitsTest, CreationDefaults) {
+  // A queen record of 0 boids gets 50, value 0 gets 50; a "superqueen" keeps its 1000.
+  PositionalCog* queen = Make(SpawnInfo(SpawnInfo::kQueen, Vector3(200, 0, 200), 1, 0, 1));
+  auto* unit = static_cast<UnitComp*>(queen->GetComponent(UnitComp::kCompID));
+  EXPECT_EQ(unit->GetBoidCount(), 50);
+  EXPECT_EQ(unit->mValue, 50);
+  EXPECT_EQ(Select(LastId())->ObjectName, "Defensive Queen");
+  PositionalCog* super = Make(SpawnInfo(SpawnInfo::kQueen, Vector3(200, 0, 200), 1, 1000, 7));
+  EXPECT_EQ(static_cast<UnitComp*>(super->GetComponent(UnitComp::kCompID))->GetBoidCount(), 1000);
+  EXPECT_EQ(Game().GetPlayers().at(1).boids, 50 + 50 + 1000);
+  // A resource of no colour gets one; a base's value 0 becomes 75.
+  Make(SpawnInfo(SpawnInfo::kResource, Vector3(200, 0, 200), 0, 0, -1));
+  EXPECT_NE(Select(LastId())->ObjectName, "Unknown Resource");
+  PositionalCog* base = Make(SpawnInfo(SpawnInfo::kBase, Vector3(250, 0, 250), 2, 0, -1));
+  EXPECT_EQ(static_cast<UnitComp*>(base->GetComponent(UnitComp::kCompID))->mValue, 75);
+  // A cog without a unit component belongs to player 0.
+  Make(SpawnInfo(SpawnInfo::kBasePoint, Vector3(260, 0, 260), 2, 0, -1));
+  EXPECT_EQ(Select(LastId())->player, 0);
+  // Kinds off the table are refused, never a crash.
+  SpawnInfo odd(9, Vector3(260, 0, 260), 1, 0, -1);
+  const size_t before = Game().GetUnits().size();
+  Param block(odd);
+  host->core->CallFunction("Game", "Create", block);
+  EXPECT_EQ(Game().GetUnits().size(), before);
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 0: kind 9"));
+}
+
+TEST_F(GameUnitsTest, SpawnKeywordsCreateAtTheCamera) {
+  LogicZaxel::Instance()->mInput->Position = Vector3(320, 300, 320);
+  Param keyword(std::string("superenemyqueen"));
+  host->core->CallFunction("Game", "Spawn", keyword);
+  SelectComp* made = Select(LastId());
+  EXPECT_EQ(made->kind, SelectComp::kQueen);
+  EXPECT_EQ(made->player, 2);
+  PositionalCog* cog = Cogs().AccessCog(LastId())->GetPositional();
+  EXPECT_FLOAT_EQ(cog->Position.x, 320.0f);
+  EXPECT_EQ(static_cast<UnitComp*>(cog->GetComponent(UnitComp::kCompID))->GetBoidCount(), 1000);
+}
+
+TEST_F(GameUnitsTest, ANetCreateOverAUnitsIdReplacesItAndTheNewCogLivesOn) {
+  // This machine a client now: the server announces a cog under an id a
+  // unit of ours holds.
+  Logic().mMultiplayer = true;
+  Logic().mServer = false;
+  const uint32_t id = UnitsOf(2).front();
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), id);
+  EXPECT_TRUE(ConsoleHas("Created Cog Already Exists"));
+  Frames(3);
+  Cog* cog = Cogs().AccessCog(id);
+  ASSERT_NE(cog, nullptr);
+  EXPECT_STREQ(cog->GetTypeName(), "Resource");
+  EXPECT_EQ(Game().GetUnits().at(id), cog->GetComponent(SelectComp::kCompID));
+  EXPECT_TRUE(Game().GetPendingRemoval().empty());
+  // An id another cog holds (the game controller's) is refused.
+  const uint32_t held = Game().GetID();
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), held);
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: id " + std::to_string(held) +
+                         " is held by GameController"));
+  EXPECT_EQ(Cogs().AccessCog(held), &Game());
+  // Ids below the first cog id, floats that are no numbers, counts off the table.
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), uint32_t{5});
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: id 5"));
+  SpawnInfo nan(SpawnInfo::kQueen, Vector3(std::nanf(""), 0, 0), 1, 10, 0);
+  CallFromPeer(1, "NetCreate", nan, uint32_t{0x20000});
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: a value that is not a number"));
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 9, 10, 0),
+               uint32_t{0x20001});
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: player 9"));
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 1, 10001, 0),
+               uint32_t{0x20002});
+  EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: boids 10001"));
+  EXPECT_EQ(Cogs().AccessCog(0x20000), nullptr);
+  // An announced id keeps this machine's own ids above it.
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kBasePoint, Vector3(300, 0, 300), 0, 0, -1),
+               uint32_t{0x30000});
+  Logic().mMultiplayer = false;
+  Cog* mine = Cogs().CreateCog("BasePoint");
+  EXPECT_GT(mine->GetID(), 0x30000u);
+}
+
+TEST_F(GameUnitsTest, AClientsOwnCogsTakeIdsFromTheReservedRange) {
+  Game().ResetGame();
+  Frame();
+  Cogs().UseReservedIDs(false);
+  Logic().mMultiplayer = true;
+  Game().GotConnectionInfo(3, 1);
+  Cog* made = Cogs().CreateCog("BasePoint");
+  EXPECT_GE(made->GetID(), CogControl::kFirstReservedID);
+  Game().ResetGame();
+  EXPECT_LT(Cogs().CreateCog("BasePoint")->GetID(), CogControl::kFirstReservedID);
+}
+
+TEST_F(GameUnitsTest, ADoubleRemovalDestroysAndCountsOutOnce) {
+  const uint32_t base = UnitsOf(2).front();
+  ASSERT_EQ(Select(base)->kind, SelectComp::kBase);
+  const size_t cogs = Cogs().CogCount();
+  Param block(base);
+  host->core->CallFunction("Game", "Remove", block);
+  host->core->CallFunction("Game", "Remove", block);
+  EXPECT_EQ(Game().GetPlayers().at(2).bases, 0);
+  EXPECT_EQ(Game().GetPendingRemoval().size(), 1u);
+  Frames(2);
+  EXPECT_EQ(Cogs().AccessCog(base), nullptr);
+  EXPECT_EQ(Cogs().CogCount(), cogs - 1);
+  EXPECT_EQ(Game().GetPlayers().at(2).bases, 0);
+  EXPECT_FALSE(Game().GetPlayers().at(2).units.count(base));
+}
+
+TEST_F(GameUnitsTest, ARemovedUnitTakesItsBoidsOffItsPlayer) {
+  uint32_t queen = 0;
+  for (uint32_t id : UnitsOf(1)) queen = Select(id)->kind == SelectComp::kQueen ? id : queen;
+  ASSERT_EQ(Game().GetPlayers().at(1).boids, 50);
+  Param block(queen);
+  host->core->CallFunction("Game", "Remove", block);
+  EXPECT_EQ(Game().GetPlayers().at(1).boids, 0);
+  EXPECT_EQ(Game().GetPlayers().at(1).otherUnits, 0);
+  EXPECT_EQ(MenuCalls("HideLastQueenSlot").size(), 1u);
+}
+
+TEST_F(GameUnitsTest, TheNetworkUpdateCycleVisitsEveryUnitAndRemoveRestartsIt) {
+  Logic().mMultiplayer = true;
+  Logic().mServer = true;
+  std::vector<uint32_t> visited;
+  for (size_t i = 0; i < Game().GetUnits().size() + 1; ++i) {
+    Call("NetUpdate");
+    visited.push_back(Game().GetNetUpdatePos());
+  }
+  EXPECT_EQ(visited.front(), Game().GetUnits().begin()->first);
+  EXPECT_EQ(visited[Game().GetUnits().size() - 1], std::prev(Game().GetUnits().end())->first);
+  EXPECT_EQ(visited.back(), visited.front());
+  const uint32_t at = Game().GetNetUpdatePos();
+  Param block(at);
+  host->core->CallFunction("Game", "Remove", block);
+  EXPECT_EQ(Game().GetNetUpdatePos(), 0u);
+  Call("NetUpdate");
+  EXPECT_EQ(Game().GetNetUpdatePos(), Game().GetUnits().begin()->first);
+}
+
+TEST_F(GameUnitsTest, ResetGameLeavesOnlyTheControllers) {
+  Call("ResetGame");
+  Frames(2);
+  std::multiset<std::string> types;
+  for (const auto& [id, cog] : Cogs().GetCogs()) types.insert(cog->GetTypeName());
+  EXPECT_EQ(types, (std::multiset<std::string>{"GameController", "InputController", "MenuController",
+                                               "NetAdvertise", "NetController"}));
+  EXPECT_TRUE(Game().GetUnits().empty());
+  EXPECT_TRUE(Logic().mInMenu);
+  EXPECT_FALSE(host->core->GetFrameTimer().IsPaused());
+  EXPECT_EQ(LogicZaxel::Instance()->mInput->GetLevel(), nullptr);
+}
+
+TEST_F(GameUnitsTest, ALeaverIsKilledThroughItsUnitsDamage) {
+  Param block(uint32_t{2});
+  host->core->CallFunction("Game", "RemovePlayer", block);
+  EXPECT_TRUE(ConsoleHas("Player Killed"));
+  for (const auto& [id, unit] : Game().GetPlayers().at(2).units) {
+    ASSERT_EQ(unit->mDamageTaken.count(0), 1u);
+    EXPECT_GE(unit->mDamageTaken.at(0),
+              10.0f * static_cast<float>(std::max(unit->mMaxBoids, unit->GetBoidCount())));
+  }
+}
+
+// The minimap target, read back: each unit's marker stands at its place.
+std::vector<uint32_t> ReadMiniMap() {
+  TextureRef miniMap;
+  miniMap.Load("MiniMap");
+  d3d9::IDirect3DDevice9* device = GraphicsZaxel::Instance()->GetDevice();
+  d3d9::IDirect3DSurface9* target = nullptr;
+  miniMap.GetD3DTexture()->GetSurfaceLevel(0, &target);
+  d3d9::IDirect3DSurface9* copy = nullptr;
+  device->CreateOffscreenPlainSurface(256, 256, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy,
+                                      nullptr);
+  device->GetRenderTargetData(target, copy);
+  std::vector<uint32_t> pixels(256 * 256);
+  std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
+  copy->Release();
+  target->Release();
+  return pixels;
+}
+
+TEST_F(GameUnitsTest, TheMinimapShowsEachUnitAtItsPlace) {
+  // No level picture, so only the markers are lit.
+  Game().GetLevel()->MinMap.Release();
+  Game().GetLevel()->MinMap.SetFileName("");
+  // A red resource alone at a known place, the others out of the way.
+  const float width = HeightMap::GetWidth() * HeightMap::GetCellSizeX();
+  const float depth = HeightMap::GetDepth() * HeightMap::GetCellSizeZ();
+  const Vector3 place(0.75f * width, 0.0f, 0.25f * depth);
+  Make(SpawnInfo(SpawnInfo::kResource, place, 0, 0, 0));
+  const uint32_t red = LastId();
+  for (const auto& [id, select] : Game().GetUnits()) {
+    if (id != red && select->kind == SelectComp::kResource) {
+      Cogs().AccessCog(id)->GetPositional()->Position = Vector3(5, 0, 5);
+    }
+  }
+  Frame();
+  std::vector<uint32_t> pixels = ReadMiniMap();
+  auto at = [&](float u, float v) { return pixels[size_t(v * 255.0f) * 256 + size_t(u * 255.0f)]; };
+  const uint32_t marker = at(0.75f, 0.75f);
+  EXPECT_GT((marker >> 16) & 0xFF, 150u) << std::hex << marker;
+  EXPECT_LT((marker >> 8) & 0xFF, 60u) << std::hex << marker;
+  EXPECT_LT(marker & 0xFF, 60u) << std::hex << marker;
+  EXPECT_EQ(at(0.75f, 0.25f) & 0xFFFFFF, 0u);  // not mirrored in z
+  // A base: its player's colour, (1, 0.3, 0.3) for player 1.
+  const Vector3& base = Cogs().AccessCog(UnitsOf(1).front())->GetPositional()->Position;
+  const uint32_t mark = at(base.x / width, (depth - base.z) / depth);
+  EXPECT_GT((mark >> 16) & 0xFF, 200u) << std::hex << mark;
+  EXPECT_LT(mark & 0xFF, 120u) << std::hex << mark;
+  // With the HUD updates off the target is not drawn again.
+  Game().ToggleHudUpdates();
+  Cogs().AccessCog(red)->GetPositional()->Position = Vector3(5, 0, 5);
+  Frame();
+  EXPECT_EQ(ReadMiniMap()[size_t(0.75f * 255.0f) * 256 + size_t(0.75f * 255.0f)], marker);
+}
+
+}  // namespace
+}  // namespace logictest
