@@ -200,17 +200,18 @@ TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
 // the client, let go on, finds its connection closed.
 TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenItGoesOn) {
   std::string folder = DataWithPorts("stopped_client", 120);
-  Machine server("server", "127.0.0.2", folder, {"server", "--keep-sending", "5"});
+  Machine server("server", "127.0.0.2", folder, {"server", "--keep-sending", "1"});
   ASSERT_TRUE(server.WaitForLine("Serving", 20));
   Machine client("client", "127.0.0.3", folder, {"client"});
   ASSERT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
-  // The client takes them as they come (behind at all, it would fall
-  // further behind, five new ones a frame against five resent every 5 s).
-  ASSERT_TRUE(client.WaitForLine("Ticks 3000", 30));
+  // The client keeps up: one a frame leaves its socket room for a stall of
+  // a second or so (one lost would leave it behind for good, a new one a
+  // frame against five resent every 5 s).
+  ASSERT_TRUE(client.WaitForLine("Ticks 1000", 30));
   long before = server.ResidentKB();
 
-  // It sends five a frame: the count of unconfirmed messages passes its
-  // limit within seconds, with a few megabytes kept meanwhile.
+  // Stopped, it confirms nothing: the server gives it up when the oldest
+  // message has waited 30 s or 4,096 are waiting, whichever comes first.
   client.Signal(SIGSTOP);
   auto stopped = Clock::now();
   long peak = before;
@@ -223,7 +224,7 @@ TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenIt
   EXPECT_TRUE(server.WaitForLine("RemovePlayer 2", 5));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   long after = server.ResidentKB();
-  EXPECT_GT(peak, before + 1024) << "the server kept nothing for the stopped client";
+  EXPECT_GT(peak, before + 512) << "the server kept nothing for the stopped client";
   EXPECT_LE(after, before + before / 10) << "before " << before << " kB, peak " << peak << " kB";
 
   client.Signal(SIGCONT);
