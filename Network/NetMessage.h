@@ -61,6 +61,6 @@ class NetMessage {
   // it went through the reliability checks.
   bool mFromPeer = false;
   // On a sent reliable message: when it was first sent (a resend stamps
-  // mTime anew), in the network clock's milliseconds.
+  // mTime anew), in the network module's running milliseconds.
   uint32_t mFirstSent = 0;
 };

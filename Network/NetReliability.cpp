@@ -63,7 +63,7 @@ bool NetworkZaxel::SendUDP(NetMessage& message) {
     message.mSeq = record->lastSent;
   }
   message.mTime = SampleNow();
-  message.mFirstSent = message.mTime;
+  message.mFirstSent = mRunningMs;
   message.mSystem = 0;
   if (record) record->unconfirmed.push_back(message);
   if (mLossOn && mRandomDraw() < mLossRate) return true;  // resent like a lost one
@@ -156,9 +156,9 @@ bool NetworkZaxel::PortHasRoom(const NetMessage& message) const {
 
 // A peer that has crashed, been cut off or will not answer would have its
 // unconfirmed list grow for as long as the game sends to it. The age is
-// that of the first send: resends restamp mTime.
+// that of the first send (resends restamp mTime), on the running clock.
 void NetworkZaxel::DropSilentPeers() {
-  uint32_t now = SampleNow();
+  uint32_t now = mRunningMs;
   std::vector<uint32_t> silent;
   for (const auto& [address, record] : mPeers) {
     if (record.unconfirmed.empty()) continue;

@@ -1,5 +1,7 @@
 #include "Network/NetworkZaxel.h"
 
+#include <algorithm>
+
 #include "Network/NamedMutexLock.h"
 #include "Network/NetController.h"
 #include "Network/NetUpdateComp.h"
@@ -116,6 +118,7 @@ void NetworkZaxel::Update() {
   std::vector<std::string> screenTexts;
   {
     NamedMutexLock lock(kRecvMutexName);
+    AdvanceRunningClock();
     while (!mLostConnections.empty()) {
       SocketAddress lost = mLostConnections.front();
       mLostConnections.erase(mLostConnections.begin());
@@ -201,6 +204,13 @@ std::string NetworkZaxel::PeerStats(const PeerRecord& record) {
 void NetworkZaxel::SetClock(CounterSource counter) {
   NamedMutexLock lock(kRecvMutexName);
   mClock = Timer(counter);
+  mLastUpdateMs = 0;
+}
+
+void NetworkZaxel::AdvanceRunningClock() {
+  uint32_t now = SampleNow();
+  mRunningMs += std::min(now - mLastUpdateMs, kLongestCountedGapMs);
+  mLastUpdateMs = now;
 }
 
 void NetworkZaxel::SetRandomSource(float (*draw)()) {

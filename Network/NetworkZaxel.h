@@ -58,6 +58,10 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   // released. Bounds each peer's unconfirmed list.
   static constexpr uint32_t kUnconfirmedAgeLimitMs = 30000;
   static constexpr size_t kMaxUnconfirmed = 4096;
+  // Those ages count a longer gap between two updates as this much: such a
+  // gap is this machine's own stall (a level loading, say), while which its
+  // peers were neither pinged nor heard.
+  static constexpr uint32_t kLongestCountedGapMs = 1000;
   // Reliable messages further ahead of the last delivered one than this are
   // dropped (the sender resends them). Bounds each peer's out-of-order list.
   static constexpr int32_t kOutOfOrderWindow = 256;
@@ -183,6 +187,7 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   void DeliverUDPPorts();
   void DeliverTCPPorts();
   void TrimUnconfirmed();
+  void AdvanceRunningClock();
   // Releases every peer that stopped acknowledging and tells the controller.
   void DropSilentPeers();
   bool PortHasRoom(const NetMessage& message) const;
@@ -207,6 +212,10 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   std::map<int, UDPPortEntry> mUDPPorts;
   std::map<int, TCPPortEntry> mTCPPorts;
   Timer mClock;
+  // The network clock with each gap between two updates cut to
+  // kLongestCountedGapMs; unconfirmed messages are stamped and aged on it.
+  uint32_t mRunningMs = 0;
+  uint32_t mLastUpdateMs = 0;
   std::map<uint32_t, uint32_t> mRoundTrips;
   std::vector<std::pair<winsock::SOCKET, SocketAddress>> mPendingAccepts;
   NetFunctionList mNetFunctions;

@@ -232,7 +232,8 @@ TEST_F(NetControllerTest, AClientWhoseServerStopsAcknowledgingDisconnects) {
   ConnectAsClient("10.0.0.2");
   ASSERT_EQ(net.sockets.OpenConnections().size(), 1u);
   controller->SendFunction("Game", "NetSelect", Param(7), true);
-  Step(NetworkZaxel::kUnconfirmedAgeLimitMs + 1);
+  for (int second = 0; second < 30; ++second) Step(1000);
+  Step(1);
   EXPECT_TRUE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
   EXPECT_TRUE(Called("NetDisconnect 1"));
   EXPECT_EQ(net.Network().FindPeer(AddressKey(Address("10.0.0.2", 0))), nullptr);

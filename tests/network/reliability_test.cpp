@@ -305,6 +305,20 @@ TEST_F(ReliabilityTest, APeerThatAcknowledgesAfterTwentyFiveSecondsKeepsEveryMes
   EXPECT_EQ(firstSent, all);
 }
 
+// Forty seconds between two updates is this machine's own stall (a level
+// loading): the peer, neither pinged nor heard meanwhile, is not blamed.
+TEST_F(ReliabilityTest, AStallOfThisMachineIsNotHeldAgainstThePeer) {
+  SendReliable(0);
+  net.Network().Update();
+  test::AdvanceFakeTimeMs(40000);
+  net.Network().Update();
+  ASSERT_NE(net.Network().FindPeer(AddressKey(peer)), nullptr);
+  Arrive(0, 0, 0);  // its acknowledgement, which waited for this machine
+  net.Network().Update();
+  EXPECT_TRUE(Record().unconfirmed.empty());
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
+}
+
 // A port holds a bounded number of messages between two updates. A
 // reliable message that finds it full is not taken, so the peer's resend
 // brings it; an unreliable one is gone.
