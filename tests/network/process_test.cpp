@@ -122,9 +122,17 @@ class Machine {
   int mStatus = 0;
 };
 
+// Runs of these tests from other checkouts on this machine use the same
+// addresses: each run takes ports of its own.
+int RunPortBase() {
+  static const int base = 1000 + static_cast<int>(getpid() % 40) * 150;
+  return base;
+}
+
 // The game's network data with other port numbers, so that tests running
 // side by side do not hear each other.
-std::string DataWithPorts(const std::string& folder, int offset) {
+std::string DataWithPorts(const std::string& folder, int testOffset) {
+  const int offset = RunPortBase() + testOffset;
   std::string data = folder + "/Data";
   std::filesystem::create_directories(data);
   for (const char* file : {"NetController.xml", "NetAd.xml"}) {
@@ -151,9 +159,10 @@ std::string RefusalCount(const std::string& log) {
 }
 
 TEST(NetworkProcessTest, TwoMachinesFindEachOtherConnectAndNoticeALostClient) {
-  Machine server("server", "127.0.0.2", QV_GAME_DIR, {"server", "--messages", "3"});
+  std::string folder = DataWithPorts("two_machines", 0);
+  Machine server("server", "127.0.0.2", folder, {"server", "--messages", "3"});
   ASSERT_TRUE(server.WaitForLine("Serving", 20));
-  Machine client("client", "127.0.0.3", QV_GAME_DIR, {"client", "--messages", "3"});
+  Machine client("client", "127.0.0.3", folder, {"client", "--messages", "3"});
   ASSERT_TRUE(client.Started());
   EXPECT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
   EXPECT_TRUE(server.WaitForLine("Hello: hello from 2", 20));
