@@ -52,6 +52,9 @@ void MenuController::ShowPrompt(const std::string& message, const std::string& y
 
 void MenuController::HidePrompt() { Record("HidePrompt"); }
 void MenuController::HideToolWin() { Record("HideToolWin"); }
+void MenuController::ShowToolTip(const ToolTipInfo& info) {
+  Record("ShowToolTip " + info.CommandName + "|" + info.Des);
+}
 void MenuController::HideHud() { Record("HideHud"); }
 void MenuController::showgmenu() { Record("showgmenu"); }
 void MenuController::mainmenu() { Record("mainmenu"); }

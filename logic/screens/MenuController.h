@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/screens/ToolTips.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Color.h"
 
@@ -34,6 +35,8 @@ class MenuController : public CogOf<MenuController, PlainCog> {
                   int32_t promptNumber);
   void HidePrompt();
   void HideToolWin();
+  // Fills the tool-tip window and shows it when tool tips are on.
+  void ShowToolTip(const ToolTipInfo& info);
   void HideHud();
   void showgmenu();
   void mainmenu();
