@@ -131,7 +131,9 @@ bool GameController::ClearIdFor(uint32_t id) {
 void GameController::NetCreate(const SpawnInfo& received, uint32_t id) {
   if (!CheckRecord("NetCreate", received)) return;
   const bool announced = CallSender() != 0;
-  if (announced && id < CogControl::kFirstID) {
+  // The server numbers from the usual range; the reserved one is this
+  // machine's own.
+  if (announced && (id < CogControl::kFirstID || id >= CogControl::kFirstReservedID)) {
     Refuse("NetCreate", "id " + std::to_string(id));
     return;
   }

@@ -48,6 +48,33 @@ TEST_F(Cogs, DestructionIsDeferredAndHandlesGoInvalid) {
   cogs().FlushDestroyed();
 }
 
+TEST_F(Cogs, AFreedIdTakesANewCogAtOnceAndTheOldOneGoesAtTheEndOfTheFrame) {
+  Cog* old = cogs().CreateAndSetup("TestCog");
+  cogs().DestroyCogAndFreeID(old);
+  EXPECT_EQ(cogs().AccessCog(128), nullptr);
+  Cog* replacement = cogs().CreateCog(128, "TestCog", 0);
+  cogs().FlushDestroyed();
+  EXPECT_EQ(cogs().AccessCog(128), replacement);
+  EXPECT_EQ(std::count(gTestLog.begin(), gTestLog.end(), "deleted 128"), 1);
+  // One still queued when every cog goes is deleted too (the sanitizers
+  // would report it lost).
+  cogs().DestroyCogAndFreeID(replacement);
+  cogs().DestroyAll();
+  EXPECT_EQ(std::count(gTestLog.begin(), gTestLog.end(), "deleted 128"), 2);
+}
+
+TEST_F(Cogs, ANetworkClientsOwnIdsComeFromTheReservedRange) {
+  cogs().KeepIDsAbove(500);
+  EXPECT_EQ(cogs().CreateCog("TestCog")->GetID(), 501u);
+  cogs().UseReservedIDs(true);
+  cogs().KeepIDsAbove(900);
+  EXPECT_EQ(cogs().CreateCog("TestCog")->GetID(), CogControl::kFirstReservedID);
+  cogs().UseReservedIDs(false);
+  EXPECT_EQ(cogs().CreateCog("TestCog")->GetID(), 901u);
+  cogs().KeepIDsAbove(10);  // never back
+  EXPECT_EQ(cogs().CreateCog("TestCog")->GetID(), 902u);
+}
+
 TEST_F(Cogs, FlushRepeatsForCogsQueuedByDestructors) {
   auto* first = static_cast<TestCog*>(cogs().CreateAndSetup("TestCog"));
   auto* second = static_cast<TestCog*>(cogs().CreateAndSetup("TestCog"));

@@ -12,11 +12,12 @@ trap 'rm -rf "$game"' EXIT
 cd "$game"
 
 echo "1 moveto 1000 20" > mouse.script
-ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=720 ZAXEL_LOG="$game/run.log" \
-  ZAXEL_INPUT_SCRIPT=mouse.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=150,420,700 \
+ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=655 ZAXEL_LOG="$game/run.log" \
+  ZAXEL_INPUT_SCRIPT=mouse.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=150,420,650 \
   ALSOFT_DRIVERS=null "$QV_BUILD/quorvane" || fail "quorvane exited with $?"
 expect_in_order run.log "Creating Cog InputController" "Creating Cog IntroFlock" "Loading Texture Textures/FL512.png"
-for frame in 150 420 700; do [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"; done
+grep -q "Resource leak" run.log && fail "a resource leaked"
+for frame in 150 420 650; do [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"; done
 
 # State 0: the picture over the whole screen.
 convert Textures/FL512.png -resize '1024x768!' picture.png
@@ -28,7 +29,7 @@ awk -v e="$error" 'BEGIN { exit !(e < 0.05) }' || fail "frame 150 is not the log
 # of the screen, 167 to 204 pixels out. Pixels are counted in a 500 x 500
 # square about the centre that grew brighter by a tenth.
 brighter() {
-  convert "$1" capture/frame_700.png -crop 500x500+262+134 +repage \
+  convert "$1" capture/frame_650.png -crop 500x500+262+134 +repage \
     -fx "($2) && (u.intensity - v.intensity) > 0.1" -format '%[fx:round(mean*w*h)]' info:
 }
 ring=$(brighter capture/frame_420.png 'hypot(i-250,j-250) > 160 && hypot(i-250,j-250) < 212')

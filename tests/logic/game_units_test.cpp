@@ -15,6 +15,7 @@
 #include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
 #include "physics/PhysicsZaxel.h"
+#include "physics/Plosion.h"
 
 namespace logictest {
 namespace {
@@ -153,6 +154,10 @@ TEST_F(GameUnitsTest, ANetCreateOverAUnitsIdReplacesItAndTheNewCogLivesOn) {
   // Ids below the first cog id, floats that are no numbers, counts off the table.
   CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2), uint32_t{5});
   EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: id 5"));
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kResource, Vector3(300, 80, 300), 0, 0, 2),
+               CogControl::kFirstReservedID + 3);
+  EXPECT_TRUE(
+      ConsoleHas("Refused NetCreate from player 1: id " + std::to_string(CogControl::kFirstReservedID + 3)));
   SpawnInfo nan(SpawnInfo::kQueen, Vector3(std::nanf(""), 0, 0), 1, 10, 0);
   CallFromPeer(1, "NetCreate", nan, uint32_t{0x20000});
   EXPECT_TRUE(ConsoleHas("Refused NetCreate from player 1: a value that is not a number"));
@@ -251,6 +256,97 @@ TEST_F(GameUnitsTest, ALeaverIsKilledThroughItsUnitsDamage) {
     EXPECT_GE(unit->mDamageTaken.at(0),
               10.0f * static_cast<float>(std::max(unit->mMaxBoids, unit->GetBoidCount())));
   }
+}
+
+TEST_F(GameUnitsTest, TheQueriesOfTheOtherControllers) {
+  // The nearest unit of a player and kind; none of a kind nobody has.
+  std::vector<uint32_t> queens;
+  for (const auto& [id, select] : Game().GetUnits()) {
+    if (select->kind == SelectComp::kQueen) queens.push_back(id);
+  }
+  ASSERT_EQ(queens.size(), 2u);
+  const Vector3 second = Cogs().AccessCog(queens[1])->GetPositional()->Position;
+  SelectComp* nearest =
+      Game().FindNearestUnit(second + Vector3(1, 0, 1), Select(queens[1])->player, SelectComp::kQueen);
+  EXPECT_EQ(nearest, Select(queens[1]));
+  EXPECT_EQ(Game().FindNearestUnit(second, 1, SelectComp::kBasePoint), nullptr);
+  // The local player's queens, counted from 0.
+  EXPECT_EQ(Game().GetQueen(0), Select(queens[0]));
+  EXPECT_EQ(Game().GetQueen(1), nullptr);
+  // A record made on asking has its own number.
+  EXPECT_EQ(Game().GetPlayer(6).number, 6);
+  // Control of all players.
+  Game().ControlAllPlayers();
+  EXPECT_TRUE(Game().GetPlayer(1).IsFriendly(2));
+  EXPECT_TRUE(Game().GetPlayer(1).IsFriendly(6));
+}
+
+TEST_F(GameUnitsTest, AnExplosionLeavesAPlosionAndACrater) {
+  const Vector3 point(400.0f, 0.0f, 400.0f);
+  const float before = HeightMap::GetHeight(point.x, point.z);
+  Game().Explosion(25.0f, 50.0f, 100.0f, 2.0f, point);
+  auto* plosion = dynamic_cast<Physics::Plosion*>(std::prev(Cogs().GetCogs().end())->second);
+  ASSERT_NE(plosion, nullptr);
+  EXPECT_FLOAT_EQ(plosion->GetSpeed(), 25.0f);
+  EXPECT_FLOAT_EQ(plosion->GetEndRadius(), 100.0f);
+  EXPECT_FLOAT_EQ(plosion->GetStrength(), 2.0f);
+  EXPECT_LT(HeightMap::GetHeight(point.x, point.z), before);
+}
+
+TEST_F(GameUnitsTest, AStartPlaceOffTheLevelsListGivesAPlaceAnywhereInIt) {
+  Call("ResetGame");
+  Frame();
+  Game().SinglePlayer();
+  for (int32_t row = 2; row < 8; ++row) Game().SlotClick(row);
+  Game().SetPlayerInfo({2, SlotInfo::kBot, 2, 0, 0}, "Nowhere");
+  Game().StartGame();
+  Frame();
+  const Vector3& base = Cogs().AccessCog(UnitsOf(2).front())->GetPositional()->Position;
+  const float size = Game().GetLevel()->mTerrain.MapXSize * 2.5f;
+  EXPECT_GE(base.x, 0.0f);
+  EXPECT_LE(base.x, size);
+  EXPECT_GE(base.z, 0.0f);
+  EXPECT_LE(base.z, size);
+  for (const Vector3& start : Game().GetLevel()->mStartNodes)
+    EXPECT_FALSE(base.x == start.x && base.z == start.z);
+}
+
+TEST_F(GameUnitsTest, AResetDestroysTheCogsStillWaitingForRemoval) {
+  const uint32_t base = UnitsOf(2).front();
+  Param block(base);
+  host->core->CallFunction("Game", "Remove", block);
+  Call("ResetGame");
+  Frame();
+  EXPECT_EQ(Cogs().AccessCog(base), nullptr);
+  EXPECT_TRUE(Game().GetPendingRemoval().empty());
+}
+
+TEST_F(GameUnitsTest, AttachToResTakesOnlyAUnitAndAResource) {
+  uint32_t queen = 0, resource = 0;
+  for (const auto& [id, select] : Game().GetUnits()) {
+    if (select->kind == SelectComp::kQueen) queen = id;
+    if (select->kind == SelectComp::kResource) resource = id;
+  }
+  CallFromPeer(1, "AttachToRes", queen, queen);
+  EXPECT_TRUE(
+      ConsoleHas("Refused AttachToRes from player 1: cog " + std::to_string(queen) + " is no resource"));
+  CallFromPeer(1, "AttachToRes", queen, resource);
+  CallFromPeer(1, "AttachToRes", queen, uint32_t{0x7FFFFFFF});  // gone: ignored
+  EXPECT_EQ(
+      ConsoleCount("Refused AttachToRes from player 1: cog " + std::to_string(queen) + " is no resource"),
+      1u);
+}
+
+TEST_F(GameUnitsTest, ALostServerEndsTheClientsMatchWithAPrompt) {
+  Logic().mMultiplayer = true;
+  Call("NetDisconnect");
+  EXPECT_TRUE(ConsoleHas("Prompt: You were disconnected"));
+  EXPECT_TRUE(host->core->GetFrameTimer().IsPaused());
+  // Its answer resets the game.
+  Param prompt(GameController::kPromptEnd);
+  host->core->CallFunction("Menu", "PromptYes", prompt);
+  EXPECT_TRUE(Game().GetUnits().empty());
+  EXPECT_FALSE(host->core->GetFrameTimer().IsPaused());
 }
 
 // The minimap target, read back: each unit's marker stands at its place.

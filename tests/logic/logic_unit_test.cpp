@@ -212,6 +212,51 @@ TEST(LevelData, ItsStreamsGiveBackItsStringsAndPlaces) {
             std::string::npos);
 }
 
+// The shipped levels: each listed in Config/Logic.xml, eight start places
+// or more, each at least 60 units inside the walls, and places for the
+// spawners, bases and creeps.
+TEST(LevelData, TheShippedLevelsHoldWhatAMatchNeeds) {
+  const std::string data = QV_DATA_DIR;
+  XMLReader settings;
+  settings.Open(data + "/Config/Logic.xml");
+  std::string cube;
+  bool tutorial = false, tips = false;
+  std::vector<std::string> levels;
+  ASSERT_TRUE(settings.BeginElement("serializable"));
+  settings.Read("introCubeMapFile", cube);
+  settings.Read("ShowTutorial", tutorial);
+  settings.Read("ShowToolTips", tips);
+  settings.Read("mapXMLFiles", levels);
+  settings.Close();
+  EXPECT_EQ(cube, "Textures/uffizi_cross.dds");
+  ASSERT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels.front(), "Data/LevelTwo.xml");
+  const float world = 257 * 2.5f;
+  const float low = LevelData::kWallInset + 60.0f, high = world - LevelData::kWallInset - 60.0f;
+  for (const std::string& file : levels) {
+    SCOPED_TRACE(file);
+    LevelData level;
+    XMLReader reader;
+    reader.Open(data + "/" + file);
+    ASSERT_TRUE(reader.BeginElement("cog"));
+    level.ReadXML(reader);
+    reader.Close();
+    EXPECT_EQ(level.mTerrain.MapXSize, 256u);
+    EXPECT_TRUE(level.mTerrain.GenerateInfo);
+    EXPECT_EQ(level.mTerrain.Info.GetFileName(), "Output.bmp");
+    EXPECT_EQ(level.mTerrain.MapFileName.rfind("Textures/Terrain/", 0), 0u);
+    EXPECT_FALSE(level.MinMap.GetFileName().empty());
+    EXPECT_GE(level.mStartNodes.size(), 8u);
+    for (const Vector3& start : level.mStartNodes) {
+      EXPECT_TRUE(start.x >= low && start.x <= high && start.z >= low && start.z <= high)
+          << start.x << " " << start.z;
+    }
+    EXPECT_FALSE(level.mResSpawnNodes.empty());
+    EXPECT_FALSE(level.mBaseNodes.empty());
+    EXPECT_FALSE(level.mCreepNodes.empty());
+  }
+}
+
 TEST(IntroFlock, SavingWritesNeitherTheAttachableNorTheGraphicInfo) {
   IntroFlock flock;
   const std::string text = XMLOf(flock);
