@@ -30,6 +30,13 @@ Camera::Camera() {
   mSlopes[kSlopeBottom] = -slope;
 }
 
+Camera::~Camera() {
+  GraphicsZaxel* graphics = GraphicsZaxel::Instance();
+  if (!graphics) return;
+  if (graphics->mCullingCamera == this) graphics->mCullingCamera = nullptr;
+  if (graphics->GetActiveCamera() == this) graphics->SetActiveCamera(nullptr);
+}
+
 template <class A>
 void Camera::Fields(A& a) {
   a("EyePoint", EyePoint);
@@ -82,8 +89,7 @@ void Camera::MoveForward(float distance) {
 }
 
 void Camera::Strafe(float distance) {
-  Vector3 right =
-      UpVector.GetNormalized().Cross((LookatPoint - EyePoint).GetNormalized()).GetNormalized();
+  Vector3 right = UpVector.GetNormalized().Cross((LookatPoint - EyePoint).GetNormalized()).GetNormalized();
   EyePoint += right * distance;
   LookatPoint += right * distance;
 }

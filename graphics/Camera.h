@@ -16,6 +16,11 @@ class Camera : public Component {
   static constexpr uint32_t kCompID = 5;
 
   Camera();
+  // A camera that goes leaves the graphics module's active and culling
+  // slots, where it may still be.
+  ~Camera() override;
+  Camera(const Camera&) = default;
+  Camera& operator=(const Camera&) = default;
 
   void WriteXML(XMLWriter& writer) override;
   void ReadXML(XMLReader& reader) override;

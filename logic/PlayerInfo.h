@@ -93,6 +93,9 @@ class PlayerInfo {
   std::string name;
   int32_t number = kUnsetNumber;
   int32_t resources[3] = {0, 0, 0};
+  // The build account: credited with the Worth of every resource delivered
+  // to the player's units; bases and upgrades are paid from it.
+  int32_t account = 0;
   std::list<int32_t> queuedQueens;
   int32_t boids = 0;
   Color colour{1.0f, 1.0f, 1.0f, 1.0f};

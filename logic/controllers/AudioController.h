@@ -1,8 +1,9 @@
 #pragma once
 // The audio controller: the game logic's one entry to sound, reached by
 // named functions on "Audio" and, for a few operations, directly through
-// the logic module. Until its sound and music players exist it keeps a list
-// of the calls made on it ("PlaySound Ferolan"), which the tests read.
+// the logic module. It keeps a list of the calls made on it ("PlaySound
+// Ferolan", "IncSoundVolume"), which the tests read: the handlers feed it
+// whatever else they do.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,19 @@ class AudioController : public CogOf<AudioController, PlainCog> {
 
   void PlaySound(std::string nickname);
   void StopSound(std::string nickname);
+  // The music handlers; the input controller's music keys call them directly.
+  void PlayMusic();
+  void StopMusic();
+  void PauseMusic();
+  void NextSong();
+  void PrevSong();
+  void RandomSong();
+  void RandomMode();
+  // Volume steps of 5.
+  void IncSoundVolume();
+  void DecSoundVolume();
+  void IncMusicVolume();
+  void DecMusicVolume();
 
   const std::vector<std::string>& GetRecordedCalls() const { return mRecorded; }
   void ClearRecordedCalls() { mRecorded.clear(); }

@@ -115,6 +115,11 @@ void MenuController::SetCommandButton(int32_t cell, int32_t icon, const std::str
          std::to_string(number));
 }
 
+MinimapPoint MenuController::GetMinimapPoint() {
+  Record("GetMinimapPoint");
+  return {};
+}
+
 void MenuController::ResetTutorial() { Record("ResetTutorial"); }
 void MenuController::UpdateSong() { Record("UpdateSong"); }
 void MenuController::UpdateSongTime() { Record("UpdateSongTime"); }

@@ -1,9 +1,9 @@
 #pragma once
 // The menu controller: the cog that owns the game's screens (menus, set-up,
 // prompt, HUD) and through which the other controllers put values on them.
-// Until the screens exist it keeps a list of the calls made on it, one line
-// each ("SetConfigText 0 LevelTwo"), which the tests read; a prompt also
-// goes to the console as "Prompt: " and its message.
+// It keeps a list of the calls made on it, one line each ("SetConfigText 0
+// LevelTwo"), which the tests read: the operations feed it whatever else
+// they do. A prompt also goes to the console as "Prompt: " and its message.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,13 @@
 #include "logic/screens/ToolTips.h"
 #include "zaxel/Cog.h"
 #include "zaxel/Color.h"
+
+// A place in the HUD minimap: u from its left edge, v from its top, each 0
+// to 1 inside it.
+struct MinimapPoint {
+  float u = 0.0f;
+  float v = 0.0f;
+};
 
 class MenuController : public CogOf<MenuController, PlainCog> {
  public:
@@ -60,6 +67,8 @@ class MenuController : public CogOf<MenuController, PlainCog> {
   void SetConstruction(const std::string& text, float progress);
   void SetResourceIcons(int32_t count0, int32_t count1, int32_t count2);
   void SetCommandButton(int32_t cell, int32_t icon, const std::string& command, int32_t number);
+  // The cursor's place in the minimap.
+  MinimapPoint GetMinimapPoint();
   void ResetTutorial();
   void UpdateSong();
   void UpdateSongTime();

@@ -22,16 +22,16 @@ bool ReadFloat(NetBuffer& packet, float& value) {
 }
 
 void AppendPlacement(NetBuffer& buffer, const PositionalCog& cog) {
-  for (float value : {cog.Position.x, cog.Position.y, cog.Position.z, cog.Velocity.x, cog.Velocity.y,
-                      cog.Velocity.z, cog.Orientation.w, cog.Orientation.x, cog.Orientation.y,
-                      cog.Orientation.z}) {
+  for (float value :
+       {cog.Position.x, cog.Position.y, cog.Position.z, cog.Velocity.x, cog.Velocity.y, cog.Velocity.z,
+        cog.Orientation.w, cog.Orientation.x, cog.Orientation.y, cog.Orientation.z}) {
     AppendFloat(buffer, value);
   }
 }
 
 bool ReadPlacement(NetBuffer& packet, UnitPlacement& out) {
-  float* fields[] = {&out.position.x,    &out.position.y,    &out.position.z,    &out.velocity.x,
-                     &out.velocity.y,    &out.velocity.z,    &out.orientation.w, &out.orientation.x,
+  float* fields[] = {&out.position.x,    &out.position.y,   &out.position.z,    &out.velocity.x,
+                     &out.velocity.y,    &out.velocity.z,   &out.orientation.w, &out.orientation.x,
                      &out.orientation.y, &out.orientation.z};
   for (float* field : fields) {
     if (!ReadFloat(packet, *field)) return false;

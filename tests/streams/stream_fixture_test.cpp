@@ -49,7 +49,10 @@
 #include "io/ControlMap.h"
 #include "io/TextStreamComp.h"
 #include "logic/units/AbilityInfo.h"
+#include "logic/units/Gatherable.h"
+#include "logic/units/Queen.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitComp.h"
 #include "physics/AccelerateComponent.h"
 #include "physics/AirResistanceComponent.h"
 #include "physics/BoundingVolume.h"
@@ -189,6 +192,13 @@ std::vector<StreamedType> AllTypes() {
       // logic
       Comp<AbilityInfo>("AbilityInfo"),
       Comp<SelectComp>("SelectComp"),
+      Comp<UnitComp>("UnitComp"),
+      Comp<Gatherable>("Gatherable"),
+      CogType<Queen>("Queen",
+                     [](Queen& queen) {
+                       TwoMethods(queen.mModel.GetMethods());
+                       queen.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
+                     }),
   };
 }
 
