@@ -86,8 +86,11 @@ class Machine {
 };
 
 TEST(LogicNetwork, TwoMachinesPlayOneMatchAndTheServerRefusesForgedCalls) {
-  const std::string serverFolder = MakeGameCopy("net_server", 400);
-  const std::string clientFolder = MakeGameCopy("net_client", 400);
+  // Ports of this run's own: a connection of a run just before keeps its
+  // port a while after it closed.
+  const int ports = 1000 + static_cast<int>(getpid() % 100) * 10;
+  const std::string serverFolder = MakeGameCopy("net_server", ports);
+  const std::string clientFolder = MakeGameCopy("net_client", ports);
   struct RemoveFolders {
     std::vector<std::string> folders;
     ~RemoveFolders() {
@@ -99,7 +102,7 @@ TEST(LogicNetwork, TwoMachinesPlayOneMatchAndTheServerRefusesForgedCalls) {
   ASSERT_TRUE(server.WaitForLine("Serving", 60));
   Machine client("client", "127.0.0.3", clientFolder);
   ASSERT_TRUE(client.Started());
-  ASSERT_TRUE(client.WaitForLine("Player # 2 Client # 2", 60));
+  ASSERT_TRUE(client.WaitForLine("Player # 2 Client # 2", 60)) << client.Log() << "\n----\n" << server.Log();
   EXPECT_TRUE(server.WaitForLine("Starting Game Now!", 30));
   EXPECT_TRUE(client.WaitForLine("Level Loaded", 60));
   ASSERT_TRUE(server.WaitForLine("Match written", 60));

@@ -37,6 +37,7 @@ void OnTerminate(int) { gQuit = 1; }
 
 // Frames a machine waits after its level is complete before it writes.
 constexpr int kSettleFrames = 60;
+constexpr float kPatientSearch = 240.0f;
 
 // Hears the server's word that the level is complete.
 class PeerProbe : public CogOf<PeerProbe, PlainCog> {
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
   if (server) {
     core.CallFunction("Game", "NoServerFound");
     GetConsole().AddLine("Serving");
+  } else {
+    // A patient player: on a loaded machine the first advert may come later
+    // than the game's ten seconds, after which the client would serve.
+    NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
   }
   bool started = false;
   int settled = -1;
