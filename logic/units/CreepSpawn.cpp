@@ -1,10 +1,12 @@
 #include "logic/units/CreepSpawn.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "logic/GameController.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/Gatherable.h"
+#include "logic/units/UnitActions.h"
 #include "logic/units/UnitComp.h"
 #include "logic/units/UnitPacket.h"
 #include "logic/units/UnitParts.h"
@@ -27,6 +29,11 @@ constexpr int32_t kSmallQueen = 25;
 constexpr int32_t kLargeQueen = 75;
 constexpr int32_t kLastQueen = 20;
 constexpr int32_t kValueVariance = 5;
+// A creep idles within this squared horizontal distance of its spawn point
+// (about 70.7 units) and is sent back within kHomeRadius of it.
+constexpr float kHomeRange = 5000.0f;
+constexpr float kHomeRadius = 35.0f;
+constexpr float kChaseRange = 5000.0f;
 
 CogControl& Cogs() { return CoreEngine::Instance()->GetCogControl(); }
 
@@ -141,7 +148,21 @@ void CreepSpawn::SendWave(int32_t budget) {
   }
 }
 
-void CreepSpawn::Guide(UnitComp&) {}
+void CreepSpawn::Guide(UnitComp& unit) {
+  const UnitAction* running = unit.mAction.get();
+  // An idle creep that strayed goes home.
+  if (running && running->GetType() == UnitAction::kIdle && !unit.OwnerWithinRangeXZ(Position, kHomeRange)) {
+    unit.SetAction(std::make_unique<MoveAction>(Position + RandomUnitVector() * kHomeRadius));
+  }
+  if (running && running->GetType() == UnitAction::kAttack) return;
+  // An attacked one turns on its first attacker that is still there.
+  std::erase_if(unit.mAssailants, [](uint32_t id) { return ActionTargetUnit(id) == nullptr; });
+  if (unit.mAssailants.empty()) return;
+  const uint32_t attacker = unit.mAssailants.front();
+  unit.SetAction(std::make_unique<ApproachAction>(true, ActionTargetCog(attacker),
+                                                  std::make_unique<AttackAction>(ActionTargetUnit(attacker)),
+                                                  kChaseRange));
+}
 
 NetBuffer CreepSpawn::GetNetUpdate() {
   WritePlacementPacket(mPacket, *this);
