@@ -1,6 +1,7 @@
 #include "PhysicsBenchWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -19,6 +20,10 @@ constexpr float kWallInset = 5.0f;
 const Vector3 kGravity(0.0f, -30.0f, 0.0f);
 constexpr float kMinSpeed = 0.5f;
 
+// The contacts of the one world alive at a time.
+Digest gContacts;
+uint64_t gContactCount = 0;
+
 CogTypeRegistrar<MovingBody> sMoving("BenchMovingBody");
 CogTypeRegistrar<StaticBody> sStatic("BenchStaticBody");
 CogTypeRegistrar<DeadFlock> sFlock("BenchDeadFlock");
@@ -36,6 +41,35 @@ T* Create(CoreEngine& core, const Vector3& position) {
 
 }  // namespace
 
+void Digest::Add(uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    mHash ^= (value >> shift) & 0xffu;
+    mHash *= 1099511628211ull;
+  }
+}
+
+void Digest::Add(float value) { Add(std::bit_cast<uint32_t>(value)); }
+
+void Digest::Add(const Vector3& value) {
+  Add(value.x);
+  Add(value.y);
+  Add(value.z);
+}
+
+void MovingBody::Collide(Vector3 normal, Vector3 corrected, Vector3 point) {
+  gContacts.Add(GetID());
+  gContacts.Add(normal);
+  gContacts.Add(corrected);
+  gContacts.Add(point);
+  ++gContactCount;
+}
+
+void MovingBody::CollideObj(uint32_t otherId, Vector3 normal, Vector3 corrected, Vector3 point) {
+  gContacts.Add(GetID());
+  gContacts.Add(otherId);
+  Collide(normal, corrected, point);
+}
+
 void MovingBody::Register(CogClass& type) {
   type.AddComponent<&MovingBody::mobile>(MobileComponent::kCompID);
   type.AddComponent<&MovingBody::collider>(Collider::kCompID);
@@ -44,6 +78,8 @@ void MovingBody::Register(CogClass& type) {
   type.AddComponent<&MovingBody::bounds>(BoundingVolume::kCompID);
   type.AddComponent<&MovingBody::friction>(FrictionComponent::kCompID);
   type.AddComponent<&MovingBody::quad>(QuadTreeComp::kCompID);
+  type.AddFunction("Collide", &MovingBody::Collide);
+  type.AddFunction("CollideObj", &MovingBody::CollideObj);
 }
 
 void StaticBody::Register(CogClass& type) {
@@ -59,6 +95,8 @@ void DeadFlock::Register(CogClass& type) {
 }
 
 World::World(const Scenario& scenario, bool useQuadTree, unsigned seed) {
+  gContacts = Digest();
+  gContactCount = 0;
   SeedRandom(seed);
   mCore = std::make_unique<CoreEngine>(&mPlatform);
   mCore->mPhysics = CreatePhysicsZaxel();
@@ -118,7 +156,7 @@ void World::AddBodies(const Scenario& scenario) {
 }
 
 void World::AddDeadBoids(const Scenario& scenario) {
-  DeadFlock* owner = Create<DeadFlock>(*mCore, {});
+  DeadFlock* owner = mFlock = Create<DeadFlock>(*mCore, {});
   owner->deadBoids.DeadFrames = static_cast<uint32_t>(scenario.steps) + 1;  // all fall for the whole run
   owner->Setup(0);
   const float w = HeightMap::GetWorldWidth();
@@ -162,6 +200,23 @@ bool World::QuadTreeFindsEveryContact() const {
     if (byTree != byList) return false;
   }
   return true;
+}
+
+uint64_t World::ContactDigest() const { return gContacts.Value(); }
+uint64_t World::ContactCount() const { return gContactCount; }
+
+uint64_t World::StateDigest() const {
+  Digest digest;
+  for (const Collider* collider : mAll) {
+    digest.Add(collider->GetBody()->Position);
+    digest.Add(collider->GetBody()->Velocity);
+  }
+  for (const Boid* boid : mFlock->flock.GetDeadBoids()) {
+    digest.Add(boid->position);
+    digest.Add(boid->heading);
+    digest.Add(boid->speed);
+  }
+  return digest.Value();
 }
 
 }  // namespace bench

@@ -23,9 +23,25 @@
 
 namespace bench {
 
+// FNV-1a over the bits of what it is fed: two runs that agree to the bit
+// give the same value.
+class Digest {
+ public:
+  void Add(uint32_t value);
+  void Add(float value);
+  void Add(const Vector3& value);
+  uint64_t Value() const { return mHash; }
+
+ private:
+  uint64_t mHash = 14695981039346656037ull;
+};
+
 class MovingBody : public CogOf<MovingBody, PositionalCog> {
  public:
   static void Register(CogClass& type);
+  // Every contact the collider reports goes into the world's contact digest.
+  void Collide(Vector3 normal, Vector3 corrected, Vector3 point);
+  void CollideObj(uint32_t otherId, Vector3 normal, Vector3 corrected, Vector3 point);
   MobileComponent mobile;
   Collider collider;
   MassComponent mass;
@@ -71,6 +87,12 @@ class World {
   // Whether, for every moving collider, the quad tree offers exactly the
   // touching colliders that a test against every collider finds.
   bool QuadTreeFindsEveryContact() const;
+  // The contacts reported so far, in the order they were reported.
+  uint64_t ContactDigest() const;
+  uint64_t ContactCount() const;
+  // Position and velocity of every body, then position, heading and speed
+  // of every dead boid, in list order.
+  uint64_t StateDigest() const;
 
  private:
   void BuildTerrain();
@@ -82,6 +104,7 @@ class World {
   std::unique_ptr<CoreEngine> mCore;
   std::vector<Collider*> mMoving;
   std::vector<Collider*> mAll;
+  DeadFlock* mFlock = nullptr;
 };
 
 }  // namespace bench

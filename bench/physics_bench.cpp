@@ -2,11 +2,14 @@
 // 5) over a hilly 257 x 257 height map, 10,000 dead boids and 10 plosions,
 // in quad-tree mode and in list mode, on one core. "--smoke" runs a short
 // scenario; "--quad-only" skips the list mode (for profiling). The last line
-// holds the figures as name=value pairs.
+// holds the figures as name=value pairs. The digests cover every contact the
+// colliders reported and the state of every body and dead boid after the
+// last step: a change that must keep the results to the bit keeps both.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,9 @@ struct RunResult {
   double medianMs = 0.0;
   double allocationsPerStep = 0.0;
   bool sameContacts = true;
+  uint64_t contacts = 0;
+  uint64_t contactDigest = 0;
+  uint64_t stateDigest = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -52,6 +58,9 @@ RunResult Run(const bench::Scenario& scenario, bool useQuadTree) {
     if (step >= kWarmUpSteps) allocations += gAllocations.load(std::memory_order_relaxed) - before;
     stepMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
+  result.contacts = world.ContactCount();
+  result.contactDigest = world.ContactDigest();
+  result.stateDigest = world.StateDigest();
   result.medianMs = Median(stepMs);
   int counted = std::max(1, scenario.steps - kWarmUpSteps);
   result.allocationsPerStep = static_cast<double>(allocations) / counted;
@@ -82,8 +91,11 @@ int main(int argc, char** argv) {
               scenario.quadTreeDepth);
   std::printf("allocs_per_step_quad=%.2f allocs_per_step_list=%.2f\n", quad.allocationsPerStep,
               list.allocationsPerStep);
-  std::printf("step_ms_quad=%.3f step_ms_list=%.3f list_over_quad=%.2f same_contacts=%s\n", quad.medianMs,
-              list.medianMs, quad.medianMs > 0.0 ? list.medianMs / quad.medianMs : 0.0,
-              quad.sameContacts ? "yes" : "no");
+  std::printf("contacts_quad=%" PRIu64 " contacts_list=%" PRIu64 "\n", quad.contacts, list.contacts);
+  std::printf(
+      "step_ms_quad=%.3f step_ms_list=%.3f list_over_quad=%.2f same_contacts=%s contacts_digest_quad=%016" PRIx64
+      " state_digest_quad=%016" PRIx64 " contacts_digest_list=%016" PRIx64 " state_digest_list=%016" PRIx64 "\n",
+      quad.medianMs, list.medianMs, quad.medianMs > 0.0 ? list.medianMs / quad.medianMs : 0.0,
+      quad.sameContacts ? "yes" : "no", quad.contactDigest, quad.stateDigest, list.contactDigest, list.stateDigest);
   return 0;
 }

@@ -116,9 +116,12 @@ class GuiSystem {
   void DrawScreenQuad(int32_t x, int32_t y, const Color& color);
   // Mode 0 centred, mode 1 wrapped from the top-left; other modes and fonts
   // outside 0..2 draw nothing.
-  void DrawText(int32_t font, int32_t mode, const Rect& rect, const Color& color,
-                const std::string& text);
+  void DrawText(int32_t font, int32_t mode, const Rect& rect, const Color& color, const std::string& text);
   void DrawTextAt(int32_t font, int32_t x, int32_t y, const Color& color, const std::string& text);
+  // Font 0, 1 or 2 (what DrawText draws with), or null.
+  d3dx9::ID3DXFont* GetFont(int32_t font) const {
+    return font >= 0 && font < int32_t(mFonts.size()) ? mFonts[size_t(font)] : nullptr;
+  }
 
   // The size of the current target in pixels.
   int32_t GetScreenWidth() const { return mScreenWidth; }

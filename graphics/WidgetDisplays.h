@@ -41,6 +41,7 @@ class ProgressBar : public RectWidget {
   // The fraction to reach; the bar eases toward it.
   void SetValue(float target) { mTarget = target; }
   float GetValue() const { return mValue; }
+  float GetTarget() const { return mTarget; }
 
   Color TexColor{1.0f, 1.0f, 1.0f, 1.0f};
   int32_t Bar = 0;

@@ -55,8 +55,17 @@ void Window::EditSelect(Cog* owner, WidgetComp* comp, int32_t x, int32_t y) {
   for (Widget* child : children) child->EditSelect(owner, comp, x, y);
 }
 
+// A window without a background (a container) covers only what its
+// visible children cover: its own rectangle is never laid out.
 void Window::HitTest(bool& covered, int32_t x, int32_t y) {
-  if (visible && Contains(x, y)) covered = true;
+  if (!visible) return;
+  if (mDrawBackground) {
+    if (Contains(x, y)) covered = true;
+    return;
+  }
+  for (Widget* child : children) {
+    if (child->visible) child->HitTest(covered, x, y);
+  }
 }
 
 void Window::DeleteChildren() {

@@ -2,7 +2,8 @@
 // Window: the container widget and the base of every screen. It draws its
 // background, then its visible children in the order added, each placed
 // from the window's position point; it passes the mouse to its visible
-// children and covers its own rectangle in the hit test. A hidden window
+// children and covers its own rectangle in the hit test (a window without
+// a background covers what its visible children cover). A hidden window
 // draws nothing, passes nothing and covers nothing.
 
 #include <vector>

@@ -7,6 +7,7 @@
 // restitution and friction to both bodies. An object that hits the terrain
 // slower than the module's MinSpeed comes to rest.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "physics/Plane.h"
@@ -70,6 +71,17 @@ class Collider : public Component {
 
  private:
   void CollideWithQuadTree();
+  struct CandidateScan;
+  static void ScanCandidates(void* context, QuadTreeComp* const* candidates, size_t count);
+  // TestSphere's first test, cheap enough for every candidate: true when the
+  // spheres are surely apart, and TestSphere then fails too.
+  inline bool SurelyApart(const Collider& other) const;
+  // The same for a sphere of that radius at that position.
+  static inline bool SurelyApart(float radius, const Vector3& position, const Collider& other);
+  // Bit k set when candidate k of four is not own and has a collider that
+  // SurelyApart would not rule out.
+  static inline int CandidatesNear(QuadTreeComp* const* four, const QuadTreeComp* own, float radius,
+                                   const Vector3& position);
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();

@@ -1,4 +1,4 @@
-// The collider's contact tests and its collision response.
+// The collider's plane test and its collision response.
 
 #include <cmath>
 
@@ -12,38 +12,10 @@
 
 namespace {
 
-// Below this squared length the centres coincide and the normal is up.
-constexpr float kCoincident = 1e-5f;
-const Vector3 kUp(0.0f, 1.0f, 0.0f);
-
-// Candidates farther apart than this share over the summed radii (squared)
-// cannot touch; closer ones get the exact test.
-constexpr float kSurelyApart = 1.0001f;
-
 // An impulse needs a body that can take it: none when nothing gives way.
 bool CanTakeImpulse(float inverseMass) { return inverseMass > 0.0f && std::isfinite(inverseMass); }
 
 }  // namespace
-
-bool Collider::TestSphere(const Collider& other, Contact& contact) const {
-  if (!mBounding || !other.mBounding || !other.mBody) return false;
-  const float radius = mBounding->BoundingRadius;
-  const float otherRadius = other.mBounding->BoundingRadius;
-  const Vector3 between = other.mBody->Position - mBody->Position;
-  const float reach = radius + otherRadius;
-  const float squared = between.LengthSquared();
-  if (squared > reach * reach * kSurelyApart) return false;
-  const float distance = std::sqrt(squared);
-  if (!(distance < reach)) return false;
-  Vector3 normal = (mBody->Position + mBounding->CenterMass) - (other.mBody->Position + other.mBounding->CenterMass);
-  if (normal.LengthSquared() < kCoincident) normal = kUp;
-  normal.Normalize();
-  const float penetration = radius + otherRadius - distance;
-  contact.correctedPosition = mBody->Position + normal * penetration;
-  contact.point = contact.correctedPosition - normal * radius;
-  contact.normal = normal;
-  return true;
-}
 
 bool Collider::TestPlane(const Plane& plane, Contact& contact) const {
   if (!mBounding) return false;

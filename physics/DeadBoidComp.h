@@ -4,6 +4,7 @@
 // with Restitution and sliding it against Kinetic friction until it lies
 // still), and after DeadFrames steps hands it back to the spare pool.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zaxel/Component.h"
@@ -36,14 +37,18 @@ class DeadBoidComp : public Component {
 
   FlockController* GetFlock() const { return mFlock; }
 
+  // Step updates the boids this many at a time.
+  static constexpr size_t kBatch = 128;
+
   float Restitution = 0.5f;
   float Kinetic = 0.4f;
   float BoidMass = 1.0f;
   uint32_t DeadFrames = 200;
 
  private:
-  bool LiesOnTheGround(Boid& boid, float restingHeight) const;
-  void Land(Boid& boid, const Vector3& normal, float dt) const;
+  // Updates count boids (at most kBatch) at once, each as UpdateBoid would;
+  // alive[k] is its result for boid k.
+  void UpdateBatch(Boid* const* boids, size_t count, bool* alive, float dt) const;
 
   FlockController* mFlock = nullptr;
 };

@@ -4,7 +4,14 @@
 // physics, AI and logic read heights, normals, tangent planes and ray hits.
 // Cell (i, j) lies at world x = i * cell size x, z = j * cell size z and is
 // element j * width + i.
+//
+// The queries read a packed copy of every cell's height and normal, which
+// Create, InitFromHeights and RefreshNormal keep. Whoever changes cells
+// through GetCells calls RefreshNormal for each changed cell afterwards (the
+// terrain does: a changed height changes the normals too); until then the
+// queries see the cell as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +41,8 @@ class HeightMap {
   // and B the step to the previous column ((0, 0, -1) and (-1, 0, 0) at the
   // first row and column). Texture coordinates are left to the caller.
   static bool InitFromHeights(int32_t width, int32_t depth, float cellSize, const float* heights);
-  // Recomputes the normal of one cell from its neighbours, as above.
+  // Recomputes the normal of one cell from its neighbours, as above, and
+  // hands the cell's height and normal to the queries.
   static void RefreshNormal(int32_t i, int32_t j);
   static std::vector<HeightCell>* GetCells();
   // Frees the cells; counts and sizes become 0.
@@ -58,6 +66,10 @@ class HeightMap {
   static Vector3 NormalAt(float x, float z);
   // GetHeight and NormalAt at once, from one read of the cells.
   static void Sample(float x, float z, float& height, Vector3& normal);
+  // Sample at count points (xs[k], zs[k]), for callers that hold their
+  // points in columns: the same results to the bit, several points at once.
+  static void SampleMany(size_t count, const float* xs, const float* zs, float* heights, float* nx, float* ny,
+                         float* nz);
   // The tangent plane of the terrain under p (p.y is ignored).
   static Plane PlaneAt(const Vector3& p);
   // Appends the tangent planes of the grid points around the sphere; out is

@@ -43,6 +43,11 @@ class QuadTree {
   static void Move(QuadTreeComp* comp);
   // Appends the candidates near the component's owner; out is not cleared.
   static void Query(const QuadTreeComp* comp, std::vector<QuadTreeComp*>& out);
+  // Query's candidates, in Query's order, handed over a node's entries at a
+  // time as they are found (visit(context, first, count)) instead of being
+  // collected first.
+  using Visitor = void (*)(void* context, QuadTreeComp* const* candidates, size_t count);
+  static void ForEachCandidate(const QuadTreeComp* comp, Visitor visit, void* context);
   // Frees the levels; the entries stay, unplaced until the next build.
   static void Clear();
 

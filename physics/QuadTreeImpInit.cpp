@@ -1,5 +1,8 @@
 // Creating, building and clearing the quad tree's levels.
 
+#include <algorithm>
+#include <iterator>
+
 #include "physics/QuadTreeComp.h"
 #include "physics/QuadTreeImp.h"
 #include "zaxel/Assert.h"
@@ -23,6 +26,8 @@ bool QuadTreeImp::Init(uint32_t depth) {
     for (size_t k = 0; k < count; ++k) mLevels[level].push_back(next++);
   }
   mDepth = depth;
+  std::fill(std::begin(mLevelEntries), std::end(mLevelEntries), 0u);
+  SizeLevels();
   mInitialized = true;
   mBuilt = false;
   ForgetPlacements();
@@ -34,6 +39,7 @@ void QuadTreeImp::BuildTree(float worldSize) {
     Assert("initialized", "QuadTreeImpInit", 72, "Error: Must init tree before calling BuildTree.");
   }
   mWorldSize = worldSize;
+  SizeLevels();
   if (mBuilt) {
     EmptyNodes();
     ForgetPlacements();
@@ -58,9 +64,17 @@ void QuadTreeImp::Clear() {
   ForgetPlacements();
   mLevels.clear();
   mNodes.reset();
+  std::fill(std::begin(mLevelEntries), std::end(mLevelEntries), 0u);
   mDepth = 0;
   mInitialized = false;
   mBuilt = false;
+}
+
+void QuadTreeImp::SizeLevels() {
+  for (uint32_t level = 0; level < mDepth; ++level) {
+    mCellSize[level] = mWorldSize / static_cast<float>(1u << level);
+    mInverseCellSize[level] = 1.0f / mCellSize[level];
+  }
 }
 
 void QuadTreeImp::EmptyNodes() {
@@ -70,6 +84,7 @@ void QuadTreeImp::EmptyNodes() {
       node->descendants = 0;
     }
   }
+  std::fill(std::begin(mLevelEntries), std::end(mLevelEntries), 0u);
 }
 
 void QuadTreeImp::ForgetPlacements() {

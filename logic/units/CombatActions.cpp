@@ -15,15 +15,22 @@ using namespace actions;
 
 namespace {
 
-// The attacking group against the swarm, by unit class.
+// The attacking group against the swarm, by unit class: an Agressive
+// queen attacks with three times its swarm, a Defensive one keeps three
+// times its attackers back, an Intelligent one splits evenly. Each balance
+// moves half the gap, so the larger group is brought toward a third of it
+// rather than the smaller toward three times the larger: moving half the
+// gap toward a ratio of 3 overshoots by as much as it closes and swings
+// between two splits forever.
 void Balance(UnitComp& unit) {
+  constexpr float kThird = 1.0f / 3.0f;
   FlockController& flock = *unit.mFlockController;
   switch (unit.mUnitClass) {
     case UnitComp::kAggressiveClass:
-      flock.BalanceGroups(3.0f, kAttackers, kSwarm);
+      flock.BalanceGroups(kThird, kSwarm, kAttackers);
       break;
     case UnitComp::kDefensiveClass:
-      flock.BalanceGroups(3.0f, kSwarm, kAttackers);
+      flock.BalanceGroups(kThird, kAttackers, kSwarm);
       break;
     case UnitComp::kIntelligentClass:
       flock.BalanceGroups(1.0f, kSwarm, kAttackers);

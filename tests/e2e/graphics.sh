@@ -17,6 +17,9 @@ cat > Config/genesis.xml <<'XML'
 <Stream><arcfile>Data/NetController.xml</arcfile></Stream>
 XML
 sed -i 's|<string name="introCubeMapFile">[^<]*</string>|<string name="introCubeMapFile"></string>|' Config/Logic.xml
+# The music player, the one screen shown from the start, stands off the
+# screen in this copy.
+sed -i '0,/<real name="X">[^<]*<\/real>/s//<real name="X">4<\/real>/' GUI/MusicPlayer.xml
 
 echo "1 moveto 900 700" > mouse.script
 ZAXEL_DIALOGS=stderr ZAXEL_QUIT_AFTER=112 ZAXEL_LOG="$game/run.log" ZAXEL_CAPTURE="$game/capture" \

@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib.sh"
 game=$(make_game_copy)
 trap 'rm -rf "$game"' EXIT
 cd "$game"
+# The frames after the intro are the reference of the scene alone: the main
+# menu that the intro ends with stands off the screen in this copy.
+sed -i '0,/<real name="X">[^<]*<\/real>/s//<real name="X">4<\/real>/' GUI/MainMenu.xml
 
 echo "1 moveto 1000 20" > mouse.script
 ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=655 ZAXEL_LOG="$game/run.log" \

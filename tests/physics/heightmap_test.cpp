@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -133,6 +134,60 @@ TEST_F(HeightMapTest, CollisionPlanesSampleTheGridPointsAroundTheSphere) {
   planes.clear();
   HeightMap::CollisionPlanes(Vector3(5, 0, 5), kNaN, planes);
   EXPECT_TRUE(planes.empty());
+}
+
+TEST_F(HeightMapTest, SamplingManyPointsGivesWhatSampleGivesToTheBit) {
+  // Points inside, on grid lines and edges, just outside, far outside and
+  // not finite, on a hilly map and on one whose cells have no normals yet.
+  std::vector<float> xs, zs;
+  const float side = 12 * kCell;
+  SeedRandom(3);
+  for (int k = 0; k < 120; ++k) {
+    xs.push_back(RandomFloat(-2.0f * kCell, side + 2.0f * kCell));
+    zs.push_back(RandomFloat(-2.0f * kCell, side + 2.0f * kCell));
+  }
+  for (float edge :
+       {0.0f, -0.0f, kCell, 11.0f * kCell, side, -0.1f, side + 0.1f, -2.0f * kCell, 1e30f, -1e30f, kNaN, kInf, -kInf}) {
+    xs.push_back(edge), zs.push_back(3.3f);
+    xs.push_back(4.1f), zs.push_back(edge);
+  }
+  xs.push_back(-0.0f), zs.push_back(-0.0f);  // 147 points: not a whole number of fours
+  auto expectSample = [&](const char* map) {
+    const size_t count = xs.size();
+    std::vector<float> heights(count), nx(count), ny(count), nz(count);
+    HeightMap::SampleMany(count, xs.data(), zs.data(), heights.data(), nx.data(), ny.data(), nz.data());
+    for (size_t k = 0; k < count; ++k) {
+      float height;
+      Vector3 normal;
+      HeightMap::Sample(xs[k], zs[k], height, normal);
+      const float many[4] = {heights[k], nx[k], ny[k], nz[k]}, one[4] = {height, normal.x, normal.y, normal.z};
+      EXPECT_EQ(std::memcmp(many, one, sizeof(many)), 0) << map << " at " << xs[k] << ", " << zs[k];
+    }
+  };
+  Build(12, [](int32_t i, int32_t j) { return 3.0f * std::sin(i * 0.7f) + 0.5f * j; });
+  expectSample("hills");
+  HeightMap::Clear();
+  ASSERT_TRUE(HeightMap::Create(12, 12, kCell, kCell));
+  expectSample("no normals");
+}
+
+TEST_F(HeightMapTest, ACellChangedAndRefreshedReachesEveryQuery) {
+  // The terrain changes heights through GetCells and refreshes the normals
+  // of the changed cells and of their neighbours above.
+  Build(8, [](int32_t, int32_t) { return 1.0f; });
+  std::vector<HeightCell>& cells = *HeightMap::GetCells();
+  cells[3 * 8 + 4].position.y = 6.0f;
+  for (auto [i, j] : {std::pair{4, 3}, std::pair{5, 3}, std::pair{4, 4}}) HeightMap::RefreshNormal(i, j);
+  EXPECT_EQ(HeightMap::CellHeight(4, 3), 6.0f);
+  EXPECT_EQ(HeightMap::GetHeight(4 * kCell, 3 * kCell), 6.0f);
+  EXPECT_EQ(HeightMap::CellNormal(5, 3), cells[3 * 8 + 5].normal);
+  EXPECT_GT(HeightMap::NormalAt(5 * kCell, 3 * kCell).x, 0.0f);  // leaning away from the raised cell, at -x
+  // The grid point's own plane passes through the raised cell.
+  std::vector<Plane> planes;
+  HeightMap::CollisionPlanes(Vector3(4 * kCell, 6.0f, 3 * kCell), 0.1f, planes);
+  ASSERT_EQ(planes.size(), 4u);  // i in [3, 5), j in [2, 4)
+  EXPECT_NEAR(planes[3].Distance(Vector3(4 * kCell, 6.0f, 3 * kCell)), 0.0f, 1e-5f);
+  EXPECT_NEAR(planes[0].Distance(Vector3(3 * kCell, 1.0f, 2 * kCell)), 0.0f, 1e-5f);
 }
 
 // A 20 x 20 map, flat at 1 but with a wall of height 30 at column 12.

@@ -161,6 +161,63 @@ TEST_F(QuadTreeTest, AQueryOnAChildsEnlargedEdgeLeavesItOut) {
   EXPECT_EQ(std::count(found.begin(), found.end(), &inRightCell.quad), 1);
 }
 
+// The node walk as the tree defines it: every child whose doubled square,
+// grown by the radius, holds the point, depth first, children in the order
+// (2c, 2r), (2c + 1, 2r), (2c, 2r + 1), (2c + 1, 2r + 1).
+void WalkBelow(uint32_t level, uint32_t col, uint32_t row, float x, float z, float radius,
+               std::vector<QuadTreeComp*>& out) {
+  if (level >= QuadTree::GetDepth()) return;
+  const float reach = radius + QuadTree::GetWorldSize() / static_cast<float>(1u << level);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QuadTreeNode* node = QuadTree::GetNode(level, 2 * col + (k & 1), 2 * row + (k >> 1));
+    if (!(std::fabs(x - node->centreX) < reach && std::fabs(z - node->centreZ) < reach)) continue;
+    out.insert(out.end(), node->entries.begin(), node->entries.end());
+    if (node->descendants != 0) WalkBelow(level + 1, 2 * col + (k & 1), 2 * row + (k >> 1), x, z, radius, out);
+  }
+}
+
+TEST_F(QuadTreeTest, QueriesListTheCandidatesInTheOrderOfTheNodeWalk) {
+  ASSERT_TRUE(QuadTree::Init(6));
+  const float world = 642.5f;
+  QuadTree::BuildTree(world);
+  SeedRandom(11);
+  // Points on the enlarged edges of nodes (radius 1 plus the level's cell
+  // from a centre), outside the world and not finite, besides random ones.
+  std::vector<Vector3> points;
+  for (uint32_t level = 1; level < 6; ++level) {
+    const float cell = world / static_cast<float>(1u << level);
+    points.push_back({cell / 2.0f + 1.0f + cell, 0.0f, 3.0f * cell / 2.0f - 1.0f - cell});
+    points.push_back({std::nextafter(cell / 2.0f + 1.0f + cell, 0.0f), 0.0f, cell});
+  }
+  for (Vector3 p : {Vector3(-1, 0, 5), Vector3(-80, 0, 300), Vector3(world + 30, 0, world), Vector3(kNaN, 0, 10),
+                    Vector3(10, 0, std::numeric_limits<float>::infinity()), Vector3(1e30f, 0, -1e30f)}) {
+    points.push_back(p);
+  }
+  for (int i = 0; i < 300; ++i) points.push_back({RandomFloat(-20, world + 20), 0.0f, RandomFloat(-20, world + 20)});
+  // The probe stays outside the world, so it is in no node: it asks from
+  // each point without changing what the tree holds.
+  Spot& probe = Add(-1000.0f, -1000.0f, 1.0f);
+  auto expectTheWalk = [&](const char* population) {
+    for (float radius : {0.0f, 1.0f, 7.5f, 45.0f, 900.0f, -15.0f, kNaN}) {
+      QuadTree::Update(&probe.quad, radius);
+      ASSERT_FALSE(probe.quad.IsPlaced());
+      for (const Vector3& p : points) {
+        probe.Position = p;
+        std::vector<QuadTreeComp*> expected(QuadTree::GetNode(0, 0, 0)->entries);
+        WalkBelow(1, 0, 0, p.x, p.z, radius, expected);
+        EXPECT_EQ(Query(probe), expected) << population << ", radius " << radius << " at " << p.x << ", " << p.z;
+        probe.Position = Vector3(-1000.0f, 0.0f, -1000.0f);
+      }
+    }
+  };
+  // All on the deepest level first, then on many levels.
+  for (int i = 0; i < 400; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(0.5f, 10.0f));
+  expectTheWalk("one level");
+  for (int i = 0; i < 100; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(10.0f, 30.0f));
+  for (int i = 0; i < 8; ++i) Add(RandomFloat(0, world), RandomFloat(0, world), RandomFloat(60.0f, 700.0f));
+  expectTheWalk("many levels");
+}
+
 TEST_F(QuadTreeTest, MovingRefilesWithinTheLevelAndLeavingTheWorldRemoves) {
   ASSERT_TRUE(QuadTree::Init(3));
   QuadTree::BuildTree(400.0f);  // level 2: cells of 100

@@ -13,7 +13,8 @@
 //   32 play, 33 pause, 34 stop, 35 previous, 36 next, 37 empty, 38 up,
 //   39 down; 40 to 42 resource markers held (AGR red, DEF green, INT blue),
 //   44 to 46 the same markers empty; 48 to 55 player colour markers 1 to 8
-//   (white, tinted by the screens); 56 info, 57 hint, 58 sound, 59 music.
+//   (white, tinted by the screens); 56 info, 57 hint, 58 sound, 59 music,
+//   60 random song (a die), 61 random order (crossed arrows).
 // MinimapIcons.png cells: 0 resource, 1 base, 2 queen (white, tinted).
 
 #include <cmath>
@@ -268,6 +269,21 @@ std::map<int, CellArt> IconArt() {
     p.FillCircle(x + 25, y + 43, 6, kWhite);
     p.StrokeLine(x + 30, y + 42, x + 30, y + 16, 3, kWhite);
     p.StrokeLine(x + 30, y + 17, x + 42, y + 22, 4, kWhite);
+  };
+  art[60] = [](Painter& p, float x, float y) {
+    ButtonFace(p, x, y);
+    p.FillRoundRect(x + 18, y + 18, 28, 28, 5, kWhite);
+    for (auto [dx, dy] : {std::pair{-7, -7}, std::pair{7, 7}, std::pair{0, 0}, std::pair{7, -7},
+                          std::pair{-7, 7}}) {
+      p.FillCircle(x + 32 + float(dx), y + 32 + float(dy), 2.6f, kButton);
+    }
+  };
+  art[61] = [](Painter& p, float x, float y) {
+    ButtonFace(p, x, y);
+    p.StrokeLine(x + 16, y + 22, x + 40, y + 42, 4, kWhite);
+    p.StrokeLine(x + 16, y + 42, x + 40, y + 22, 4, kWhite);
+    p.FillPolygon(Offset({{38, 14}, {50, 20}, {40, 29}}, x, y), kWhite);
+    p.FillPolygon(Offset({{38, 50}, {50, 44}, {40, 35}}, x, y), kWhite);
   };
   return art;
 }

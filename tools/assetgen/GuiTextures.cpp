@@ -1,5 +1,6 @@
-// The GUI's control and bar textures and its plain white texture:
-// "Textures/Controls.png", "Textures/Bars.png", "Textures/white.bmp".
+// The GUI's control and bar textures, its plain white texture and the
+// game's title: "Textures/Controls.png", "Textures/Bars.png",
+// "Textures/white.bmp", "Textures/Title.png".
 //
 // Controls.png (512 x 512) texel rectangles, as layouts name them:
 //   (0, 0, 64, 64)       transparent: a label without a background
@@ -12,6 +13,8 @@
 //   (0, 192, 512, 512)   a window panel
 // Bars.png (128 x 16): 16 x 16 cells 0 white (tinted by the bar's colour),
 // 1 green, 2 red, 3 blue, 4 yellow, 5 orange, 6 purple, 7 grey.
+// Title.png (512 x 128): the name written in nanites, on a transparent
+// ground (the main menu and the credits show it).
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +79,34 @@ bool WriteWhite(const std::string& output) {
   return WriteFile(output + "/Textures/white.bmp", white.EncodeBMP());
 }
 
+// Each dot of the 5x7 letters becomes a glowing nanite.
+bool WriteTitle(const std::string& output) {
+  const std::string name = "QUORVANE";
+  constexpr int kScale = 1, kPitch = 10;
+  Image letters(Image::TextWidth(name, kScale), 7, Rgba{0, 0, 0, 0});
+  letters.DrawText(0, 0, name, kScale, Rgba{255, 255, 255, 255});
+  Image title(512, 128, Rgba{0, 0, 0, 0});
+  Painter p(title);
+  const float left = (512.0f - float(letters.Width() * kPitch)) / 2.0f + kPitch / 2.0f;
+  const float top = (128.0f - 7.0f * kPitch) / 2.0f + kPitch / 2.0f;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int y = 0; y < letters.Height(); ++y) {
+      for (int x = 0; x < letters.Width(); ++x) {
+        if (letters.At(x, y).a == 0) continue;
+        float cx = left + float(x * kPitch), cy = top + float(y * kPitch);
+        if (pass == 0) p.FillCircle(cx + 2.0f, cy + 2.0f, 5.5f, Rgba{0, 0, 0, 120});
+        if (pass == 1) p.FillCircle(cx, cy, 6.5f, Rgba{60, 170, 255, 90});
+        if (pass == 2) {
+          p.FillCircle(cx, cy, 4.2f, y < 3 ? Rgba{235, 250, 255, 255} : Rgba{150, 215, 255, 255});
+        }
+      }
+    }
+  }
+  return WriteFile(output + "/Textures/Title.png", EncodePNG(title));
+}
+
 bool WriteGuiTextures(const std::string& output) {
-  return WriteControls(output) && WriteBars(output) && WriteWhite(output);
+  return WriteControls(output) && WriteBars(output) && WriteWhite(output) && WriteTitle(output);
 }
 
 GeneratorRegistrar sGuiTextures("guitextures", &WriteGuiTextures);
