@@ -116,7 +116,9 @@ void Resource::Create(SpawnInfo record) {
   mGather.colour = record.variant;
   const ColourEntry* entry = ColourOf(mColour);
   if (!entry) return;
-  mModel.GetMethods().SetMaterial(0, entry->material);
+  // Without a loaded model (no graphics, or its file missing) there is no
+  // method slot to dress: the colour still holds for the game's rules.
+  if (mModel.GetMethods().Size() > 0) mModel.GetMethods().SetMaterial(0, entry->material);
   mModel.Load(entry->model);
   mSelect.ObjectName = entry->objectName;
 }

@@ -3,6 +3,7 @@
 // that it reaches the menu controller's tool tip.
 
 #include "logic/UnitHostTest.h"
+#include "logic/screens/MenuScreens.h"
 #include "logic/units/BasePoint.h"
 #include "logic/units/Queen.h"
 #include "logic/units/Resource.h"
@@ -24,6 +25,15 @@ class HoverTest : public UnitHostTest {
     return at == std::string::npos ? "" : text.substr(at + 9, text.find('\n', at + 1) - at - 9);
   }
 };
+
+TEST_F(HoverTest, TheToolTipWindowShowsTheHoveredQueen) {
+  Queen* own = MakeQueen(Queen::kAgressive, 50);
+  Queen* other = MakeQueen(Queen::kDefensive, 40, 2);
+  own->mUnit.ShowHoverInfo(&other->mSelect);
+  EXPECT_EQ(Menu().mToolWin->CommandName.Text, "Defensive Queen");
+  EXPECT_EQ(Menu().mToolWin->Des.Text, HoverInfo(own->mUnit, other->mSelect).Des);
+  EXPECT_NE(Menu().mToolWin->Des.Text.find("\nThreat: Moderate\nThis unit is an Enemy!"), std::string::npos);
+}
 
 TEST_F(HoverTest, AQueensThreatComesFromTheBoidsAndTheClasses) {
   struct Case {
@@ -101,9 +111,12 @@ TEST_F(HoverTest, AResourceTellsWhatGatheringItBrings) {
 TEST_F(HoverTest, OtherKindsShowTheirNameAloneInTheToolTip) {
   Queen* own = MakeQueen(Queen::kAgressive, 50);
   BasePoint* point = Make<BasePoint>(SpawnInfo::kBasePoint, Vector3(330, 0, 300), 0, 0, -1);
-  Menu().ClearRecordedCalls();
+  ToolWin* window = Menu().mToolWin;
+  ASSERT_NE(window, nullptr);
+  window->Des.Text = "earlier";
   own->mUnit.ShowHoverInfo(&point->mSelectable);
-  EXPECT_EQ(MenuCalls("ShowToolTip"), std::vector<std::string>{"ShowToolTip BaseMarker|"});
+  EXPECT_EQ(window->CommandName.Text, "BaseMarker");
+  EXPECT_EQ(window->Des.Text, "");
   SelectComp* base = Game().FindNearestUnit(Vector3(), 2, SelectComp::kBase);
   ASSERT_NE(base, nullptr);
   const ToolTipInfo info = HoverInfo(own->mUnit, *base);
