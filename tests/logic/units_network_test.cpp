@@ -80,6 +80,9 @@ TEST(UnitsNetwork, AfterOneCycleTheClientsUnitsStandAsTheServers) {
   }
   EXPECT_GE(stillResources, 8u);
   EXPECT_FALSE(client.HasLine("Refused"));
+  // Every unit answers for its own updates on both sides.
+  EXPECT_FALSE(client.HasLine("Unknown Object requesting Net Update")) << client.Log();
+  EXPECT_FALSE(server.HasLine("Unknown Object requesting Net Update")) << server.Log();
 }
 
 }  // namespace
