@@ -105,7 +105,7 @@ TEST_F(BotMatchTest, ThreeBotsGatherInAOneMinuteMatchAtSpeedFour) {
 }
 
 TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
-  const MatchResult first = Play(10, 1.0f, 12100);
+  const MatchResult first = Play(10, 4.0f, 3100);
   ExpectBotsPlayed(first);
   bool attacked = false;
   bool secondQueen = false;
@@ -119,11 +119,11 @@ TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
 }
 
 TEST_F(BotMatchTest, LongASecondRunOfTheSameSeedGivesTheSameCounts) {
-  const MatchResult first = Play(10, 1.0f, 12100);
+  const MatchResult first = Play(10, 4.0f, 3100);
   // A fresh host in a fresh copy of the game, the same seed.
   TearDown();
   SetUp();
-  const MatchResult second = Play(10, 1.0f, 12100);
+  const MatchResult second = Play(10, 4.0f, 3100);
   EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
 }
 
