@@ -8,8 +8,10 @@
 #   in both chat windows; the server starts; both load the level; the
 #   client's right-click sends its queen up and to the right, and her icon
 #   moves that way on both minimaps; at the time limit the server shows
-#   "Times Up!", after its OK the client is told it was disconnected; both
-#   leave by Exit with code 0, and nothing was sent outside the loopback.
+#   "Times Up!", after its OK the client is told it was disconnected; the
+#   server serves once more (the first game's sockets hold no port), goes
+#   back; both leave by Exit with code 0, and nothing was sent outside the
+#   loopback.
 source "$(dirname "$0")/netlib.sh"
 in_private_network bash "$0" "$@"
 
@@ -25,6 +27,9 @@ for side in server client; do
 done
 server=$root/server
 client=$root/client
+# A tenth of a second a frame, four times that at Ultra Fast: the five
+# minutes of the match are 750 frames.
+export QV_FIXED_DT=0.1
 
 # Points of the 1024 x 768 screens.
 multi_player="512 340"
@@ -32,6 +37,7 @@ speed_up="724 266"
 time_up="724 304"
 start_game="740 420"
 prompt_no="676 407"
+back="916 420"
 exit_game="512 452"
 # Up and to the right of the view's centre, where the local queen stands.
 order_point="712 234"
@@ -43,23 +49,24 @@ order_point="712 234"
   click_at 40 $multi_player
   echo "50 wait No Servers Found"
   click_at 10 $speed_up
-  echo "25 capture dbg1"
   click_at 30 $speed_up
-  echo "45 capture dbg2"
   click_at 50 $time_up
-  echo "59 capture dbg3"
   echo "60 wait Player # 2 Client # 2"
   echo "1 wait Chat: hello"
   echo "20 capture setup"
   click_at 100 $start_game
   echo "110 wait Level Loaded"
   echo "10 capture match_before"
-  echo "400 capture match_after"
-  echo "401 wait Prompt: Times Up!"
+  echo "200 capture match_after"
+  echo "201 wait Prompt: Times Up!"
   echo "5 capture times_up"
   click_at 20 $prompt_no
-  echo "30 wait Prompt: "
-  click_at 40 $exit_game
+  # Serving once more binds the same ports: nothing of the first game's
+  # sockets may hold them.
+  click_at 60 $multi_player # the main menu
+  echo "70 wait No Servers Found"
+  click_at 20 $back
+  click_at 80 $exit_game
 } >"$server/input.script"
 
 {
@@ -82,12 +89,11 @@ order_point="712 234"
   echo "14 move -1 0"
   echo "16 button down right"
   echo "17 button up right"
-  echo "400 capture match_after"
-  echo "401 wait Prompt: You were disconnected"
+  echo "200 capture match_after"
+  echo "201 wait Prompt: You were disconnected"
   echo "5 capture disconnected"
   click_at 20 $prompt_no
-  echo "30 wait Prompt: "
-  click_at 40 $exit_game
+  click_at 60 $exit_game # the main menu
 } >"$client/input.script"
 
 start_instance "$server" 127.0.0.2 "$server/input.script"
@@ -105,7 +111,7 @@ for side in server client; do
 done
 expect_in_order "$server/run.log" "No Servers Found - type StartGame to begin" \
   "Player # 2 Client # 2" "Chat: hello" "Starting Game Now!" "Level Loaded" "Prompt: Times Up!" \
-  "Shutting Down Zaxels"
+  "No Servers Found - type StartGame to begin" "Shutting Down Zaxels"
 expect_in_order "$client/run.log" "Player # 2 Client # 2" "Starting To Input Text" "Chat: hello" \
   "Starting Game Now!" "Level Loaded" "Prompt: You were disconnected" "Shutting Down Zaxels"
 for side in server client; do
@@ -135,11 +141,15 @@ text_rows() {
 }
 for side in server client; do
   setup=$root/$side/capture/setup.png
-  # Rows 1 and 2 (the server and the client) against row 8, which is open.
+  # The name buttons stand 61.44 pixels apart from y 76; rows 1 and 2 (the
+  # server, the client) against row 8, which is open, as row 3 is.
+  name_region() { echo "220x24+67+$((64 + $1 * 6144 / 100))"; }
   for row in 0 1; do
-    d=$(region_difference "$setup" "$setup" "200x30+40+$((50 + row * 48))" "200x30+40+$((50 + 7 * 48))")
-    [ "$d" -ge 3 ] || fail "the $side's row $((row + 1)) looks like an empty row (difference $d)"
+    d=$(region_difference "$setup" "$setup" "$(name_region $row)" "$(name_region 7)")
+    [ "$d" -ge 6 ] || fail "the $side's row $((row + 1)) looks like an empty row (difference $d)"
   done
+  d=$(region_difference "$setup" "$setup" "$(name_region 2)" "$(name_region 7)")
+  [ "$d" -le 4 ] || fail "the $side's open rows 3 and 8 differ by $d"
   rows=$(text_rows "$setup" "456x150+312+556")
   [ "$rows" = 1 ] || fail "the $side's chat window shows $rows text lines"
 done
