@@ -10,7 +10,10 @@
 #include <regex>
 #include <sstream>
 
+#include <chrono>
+
 #include "ai/AIZaxel.h"
+#include "graphics/GraphicsZaxel.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/PlayerInfo.h"
 #include "logic/units/SelectComp.h"
@@ -72,12 +75,17 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   ASSERT_EQ(Game().GetLocalPlayer(), 1);
   AIZaxel::Instance()->AddBot(1);
   ASSERT_EQ(AIZaxel::Instance()->GetBots().size(), 2u);
+  // Nobody watches: the scene is updated but not drawn, which leaves the
+  // game as it is and takes the software renderer out of the run's time.
+  GraphicsZaxel& graphics = *GraphicsZaxel::Instance();
+  graphics.terra = graphics.objs = graphics.parts = graphics.shadow = graphics.hud = false;
+  const auto started = std::chrono::steady_clock::now();
 
   float nextReport = kReportEvery;
   while (!Logic().mInMenu && Game().GetElapsed() < kGiveUp) {
     Frame();
     if (Game().GetElapsed() >= nextReport) {
-      std::cout << "  " << std::fixed << std::setprecision(1) << Game().GetElapsed() / 60.0f << " min:" << Standing()
+      std::cout << "  " << std::fixed << std::setprecision(1) << Game().GetElapsed() / 60.0f << " min (" << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() << " s):" << Standing()
                 << std::endl;
       nextReport += kReportEvery;
     }

@@ -12,7 +12,9 @@
 #include "logic/GameController.h"
 #include "logic/IntroFlock.h"
 #include "logic/controllers/AudioController.h"
+#include "logic/units/Base.h"
 #include "logic/units/Queen.h"
+#include "logic/units/Resource.h"
 #include "logic/units/UnitActions.h"
 
 namespace datatest {
@@ -74,7 +76,8 @@ TEST(StagedData, EveryFileAnXmlFileNamesIsThereUnderExactlyThatName) {
 
 TEST(StagedData, EveryFileTheCodeTablesNameIsThereUnderExactlyThatName) {
   std::vector<std::string> named = AudioController::SoundFiles();
-  for (const auto& more : {Queen::NamedFiles(), GameController::UnitFiles(), GameController::IntroFiles()}) {
+  for (const auto& more : {Queen::NamedFiles(), Base::NamedFiles(), Resource::NamedFiles(), GameController::UnitFiles(),
+                           GameController::IntroFiles()}) {
     named.insert(named.end(), more.begin(), more.end());
   }
   named.insert(named.end(), {IntroFlock::kLogoMesh, IntroFlock::kTeamLogoMesh, FoldAction::kFoldMesh,
