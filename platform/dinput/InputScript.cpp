@@ -123,10 +123,16 @@ class ScriptPlayer {
   }
 
   void Play(uint64_t frame) {
-    while (mNext < mEvents.size() && mEvents[mNext].frame <= frame) Apply(mEvents[mNext++]);
+    if (mHeld) {
+      ++mHeldFrames;
+      return;
+    }
+    const uint64_t played = frame > mHeldFrames ? frame - mHeldFrames : 0;
+    while (mNext < mEvents.size() && mEvents[mNext].frame <= played) Apply(mEvents[mNext++]);
   }
 
   bool mLoaded = false;
+  bool mHeld = false;
 
  private:
   void Apply(const ScriptEvent& event) {
@@ -171,6 +177,7 @@ class ScriptPlayer {
 
   std::vector<ScriptEvent> mEvents;
   size_t mNext = 0;
+  uint64_t mHeldFrames = 0;
   win32::POINT mCursor;
 };
 
@@ -207,5 +214,7 @@ void LoadInputScriptFromEnvironment() {
 }
 
 void PlayInputScript(uint64_t frame) { ScriptPlayer::Get().Play(frame); }
+
+void HoldInputScript(bool hold) { ScriptPlayer::Get().mHeld = hold; }
 
 }  // namespace dinput

@@ -58,5 +58,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text, KeyNameLookup
 void LoadInputScriptFromEnvironment();
 // Feeds the events due at the frame, and any earlier ones not fed yet.
 void PlayInputScript(uint64_t frame);
+// While held, frames pass without the script: its frame numbers count only
+// the frames played since. A program that cannot know in advance at which
+// frame its scene is ready (a client that joins over the network) holds
+// the script until then.
+void HoldInputScript(bool hold);
 
 }  // namespace dinput
