@@ -29,8 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Played frames of the lobby (1 to 60) and of the match (from 61).
-constexpr const char* kScript = R"(# the client's window has the keyboard, whichever window came last
+// In stages, each from a console line: the lobby, then the match.
+constexpr const char* kScript = R"(1 wait Player # 2 Client # 2
+# the client's window has the keyboard, whichever window came last
 1 focus gained
 # the chat line
 5 key down Return
@@ -47,18 +48,19 @@ constexpr const char* kScript = R"(# the client's window has the keyboard, which
 19 key up O
 30 key down Return
 31 key up Return
+40 wait Match ready
 # the selection dropped beside the level, then the queen chosen by her
 # picture at the top left
-65 moveto 20 300
-66 button down left
-67 button up left
-90 moveto 76 48
-91 button down left
-92 button up left
+5 moveto 20 300
+6 button down left
+7 button up left
+30 moveto 76 48
+31 button down left
+32 button up left
 # the right click on the ground
-150 moveto 700 450
-159 button down right
-160 button up right
+90 moveto 700 450
+99 button down right
+100 button up right
 )";
 
 class Machine {
@@ -191,7 +193,7 @@ TEST(InputNetwork, AClientsClicksOrderItsQueenOnBothMachinesAndItsForgeriesNothi
 
   std::string click, serverOrder, clientOrder, serverStill, clientStill, serverAfter;
   ASSERT_TRUE(client.WaitForReport("click", 180, &click)) << logs();
-  EXPECT_EQ(click, "159 0") << "the client's own order reaches it only by the relay";
+  EXPECT_EQ(click, "0") << "the client's own order reaches it only by the relay";
   ASSERT_TRUE(server.WaitForReport("order", 30, &serverOrder)) << logs();
   ASSERT_TRUE(client.WaitForReport("order", 30, &clientOrder)) << logs();
   EXPECT_EQ(serverOrder, clientOrder);

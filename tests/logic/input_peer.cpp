@@ -1,17 +1,15 @@
 // A test machine of a two-player match with the real IO module: the client
-// is played by its input script (ZAXEL_INPUT_SCRIPT), held while it waits
-// for the server. The script's frames count only the frames it played:
-//
-//   lobby    (released once the client holds its slot, until kLobbyFrames):
-//            a chat line typed and sent; the server starts the match once
-//            the line has reached its "Menu"
-//   match    (released kSettleFrames after the level is complete): the
-//            queen selected, then a right click on the ground
+// is played by its input script (ZAXEL_INPUT_SCRIPT), which waits for the
+// console's lines: in the lobby it types a chat line, and the server starts
+// the match once the line has reached its "Menu"; after "Match ready"
+// (kSettleFrames after the level is complete) it selects the queen and
+// right-clicks the ground.
 //
 // Probes on "Input" and "Menu" count the "NetDoAction" and "NetText" calls
 // that reach this machine. Lines of the report FILE, each written once:
 //
-//   click <played frame> <NetDoAction count then>     (client)
+//   click <NetDoAction count>     (client) at the frame the right button
+//                                 went down
 //   order <x> <y> <z>                                 the first order's point
 //   still <frames> <unit lines>                       once every queen stood
 //                                                     still (or 30 s passed)
@@ -48,7 +46,6 @@
 #include "logic/input/InputController.h"
 #include "logic/units/SelectComp.h"
 #include "physics/PhysicsZaxel.h"
-#include "platform/dinput/InputScript.h"
 #include "platform/win32/Win32.h"
 #include "support/StubModules.h"
 #include "zaxel/Console.h"
@@ -60,10 +57,7 @@ namespace {
 volatile std::sig_atomic_t gQuit = 0;
 void OnTerminate(int) { gQuit = 1; }
 
-constexpr int kLobbyFrames = 60;
 constexpr int kSettleFrames = 40;
-// The script's right click, in played frames.
-constexpr uint64_t kClickFrame = 159;
 // Still: every queen moved less than this for kStillFrames frames.
 constexpr float kStillDistance = 0.01f;
 constexpr int kStillFrames = 40;
@@ -182,7 +176,6 @@ int main(int argc, char** argv) {
   const bool server = std::string(argv[1]) == "server";
   std::ofstream report(argv[2]);
   std::signal(SIGTERM, OnTerminate);
-  dinput::HoldInputScript(true);
 
   // The real shell: the script's cursor and the IO module's need its window.
   std::unique_ptr<Platform> platform(CreatePlatform());
@@ -207,47 +200,36 @@ int main(int argc, char** argv) {
   } else {
     NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
   }
-  enum class Stage { kLobby, kChat, kLoading, kSettling, kPlaying, kStill, kForged, kDone };
+  enum class Stage { kLobby, kLoading, kSettling, kPlaying, kStill, kDone };
   Stage stage = Stage::kLobby;
-  uint64_t played = 0;  // frames the script played
   int wait = 0;
+  bool clicked = false;
   bool ordered = false;
   Stillness stillness;
   while (!gQuit) {
     win32::PumpMessage();
     core.RunFrame();
-    const bool scripted = !server && (stage == Stage::kChat || stage == Stage::kPlaying);
-    if (scripted) ++played;
     switch (stage) {
       case Stage::kLobby:
-        if (Game().GetSlots()[2].state == SlotInfo::kHuman) {
-          if (!server) dinput::HoldInputScript(false);
-          stage = Stage::kChat;
-        }
-        break;
-      case Stage::kChat:
-        if (server && probe->texts > 0) {
+        if (server && probe->texts > 0 && Game().GetSlots()[2].state == SlotInfo::kHuman) {
           core.CallFunction("Game", "StartGame");
           stage = Stage::kLoading;
         }
-        if (!server && played >= kLobbyFrames) {
-          dinput::HoldInputScript(true);
-          stage = Stage::kLoading;
-        }
+        if (!server && Game().GetUnits().size() > 0) stage = Stage::kLoading;
         break;
       case Stage::kLoading:
         if (server ? Game().GetUnits().size() > 0 : probe->done) stage = Stage::kSettling;
         break;
       case Stage::kSettling:
         if (++wait >= kSettleFrames) {
-          if (!server) dinput::HoldInputScript(false);
           GetConsole().AddLine("Match ready");
           stage = Stage::kPlaying;
         }
         break;
       case Stage::kPlaying:
-        if (!server && played == kClickFrame) {
-          report << "click " << played << " " << probe->actions << "\n" << std::flush;
+        if (!server && !clicked && (IOZaxel::Instance()->GetMouseButtons()[1] & 0x80) != 0) {
+          report << "click " << probe->actions << "\n" << std::flush;
+          clicked = true;
         }
         if (!ordered && probe->actions > 0) {
           const Vector3 p = probe->first.GetPoint();
