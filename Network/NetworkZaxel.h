@@ -100,6 +100,7 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   void AnswerPing(const NetMessage& ping);
   void OnPingAnswer(const NetMessage& answer);
   void SetPacketLoss(uint8_t on, float rate);
+  bool IsPacketLossOn() const { return mLossOn != 0; }
   // Records that the peer's reliable message of that number has been
   // delivered in order (one that came before the peer had a record).
   void SetDeliveredInOrder(const SocketAddress& address, int32_t seq);

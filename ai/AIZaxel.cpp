@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "ai/Attachable.h"
 #include "ai/Bot.h"
@@ -11,6 +12,7 @@
 #include "logic/LogicZaxel.h"
 #include "logic/units/AbilityInfo.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitComp.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/XMLLoader.h"
 #include "zaxel/ZaxelTemplates.h"
@@ -101,10 +103,7 @@ void AIZaxel::Update() {
   if (ObjInfo) PrintObjInfo();
 }
 
-void AIZaxel::AddBot(int player) {
-  LogicZaxel* logic = LogicZaxel::Instance();
-  mBots.push_back(new Bot(player, logic ? logic->mBots : nullptr));
-}
+void AIZaxel::AddBot(int player) { mBots.push_back(new Bot(player)); }
 
 void AIZaxel::DeleteBots() {
   for (Bot* bot : mBots) delete bot;
@@ -126,6 +125,12 @@ void AIZaxel::PrintObjInfo() {
   Cog* cog = selected ? selected->GetOwner() : nullptr;
   if (!cog) return;
   GetConsole().AddScreenText("CogID: " + std::to_string(cog->GetID()));
+  auto* unit = static_cast<UnitComp*>(cog->GetComponent(UnitComp::kCompID));
+  if (!unit || !unit->mBotAction) return;
+  GetConsole().AddScreenText(unit->mBotAction->Describe());
+  std::ostringstream importance;
+  importance << "Importance: " << unit->mBotImportance;
+  GetConsole().AddScreenText(importance.str());
 }
 
 int AIZaxel::GetTotalBoids() const {

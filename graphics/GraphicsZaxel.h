@@ -69,6 +69,8 @@ class GraphicsZaxel : public Zaxel {
   // Clears the old camera's active flag and sets the new one's.
   void SetActiveCamera(Camera* camera);
   Camera* GetActiveCamera() const { return mActiveCamera; }
+  // Sets the pointer alone: neither camera's active flag changes.
+  void AssignActiveCamera(Camera* camera) { mActiveCamera = camera; }
   void SetTerrain(Terrain* terrain);
   Terrain* GetTerrain() const;
   void AddGraphicInfo(BasicGraphicInfo* info);

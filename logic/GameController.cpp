@@ -70,10 +70,6 @@ GameController::GameController() : mSlots(kSlotCount) {
   for (int32_t i = kFirstSlot; i <= kLastSlot; ++i) {
     mSlots[i] = SlotInfo{i, SlotInfo::kClosed, i, i, SlotInfo::kRandomQueen, " --- "};
   }
-  if (LogicZaxel* logic = LogicZaxel::Instance()) {
-    logic->mMultiplayer = false;
-    logic->mServer = false;
-  }
 }
 
 GameController::~GameController() {
@@ -94,7 +90,13 @@ GameController::~GameController() {
 void GameController::Init(uint32_t) {
   CoreEngine* core = CoreEngine::Instance();
   for (const char* channel : {"Game", "Menu", "Console"}) core->Subscribe(channel, this);
-  if (LogicZaxel* logic = LogicZaxel::Instance()) logic->mGame = this;
+  // Here and not in the constructor: a game controller made only to be
+  // written to a file must leave a running game's flags alone.
+  if (LogicZaxel* logic = LogicZaxel::Instance()) {
+    logic->mGame = this;
+    logic->mMultiplayer = false;
+    logic->mServer = false;
+  }
 }
 
 PlayerInfo& GameController::GetPlayer(int32_t player) {

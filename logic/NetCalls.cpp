@@ -23,6 +23,7 @@ constexpr NetCall kNetCalls[] = {
     {"Game", "NetDoneLoading", NetDirection::kToClients}, {"Game", "AttachToRes", NetDirection::kToClients},
     {"Input", "NetSelect", NetDirection::kBoth},          {"Input", "NetDeselect", NetDirection::kBoth},
     {"Input", "NetDoAction", NetDirection::kBoth},        {"Menu", "NetText", NetDirection::kBoth},
+    {"BotList", "DoAction", NetDirection::kToClients},
 };
 
 }  // namespace

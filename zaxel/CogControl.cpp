@@ -146,18 +146,23 @@ Cog* CogControl::LoadCog(const std::string& typeName, const std::string& file) {
   return cog;
 }
 
-void CogControl::SaveCogDefs(const std::string& folder) {
+size_t CogControl::SaveCogDefs(const std::string& folder) {
   std::string withSlash = folder + "/";
-  for (const auto& [name, creator] : CreatorMap()) SaveCog(withSlash, name, creator);
+  size_t written = 0;
+  for (const auto& [name, creator] : CreatorMap()) written += SaveCog(withSlash, name, creator);
+  return written;
 }
 
-void CogControl::SaveCog(const std::string& folderWithSlash, const std::string& typeName,
+bool CogControl::SaveCog(const std::string& folderWithSlash, const std::string& typeName,
                          CogCreator* creator) {
   // Made directly with the creator: not registered, id 0, never set up.
   Cog* cog = creator->Create(0, typeName);
+  const std::string file = folderWithSlash + typeName + ".xml";
   XMLWriter writer;
-  writer.Open(folderWithSlash + typeName + ".xml");
+  writer.Open(file);
   WriteCog(writer, *cog);
   writer.Close();
   delete cog;
+  if (writer.Failed()) GetConsole().AddLine("Could not write " + file);
+  return !writer.Failed();
 }

@@ -62,9 +62,10 @@ class CogControl {
   // One console line per cog: "cog: <id> <name>".
   void ListCogs() const;
   Cog* LoadCog(const std::string& typeName, const std::string& file);
-  // Writes folder/<Type>.xml for every registered type.
-  void SaveCogDefs(const std::string& folder);
-  void SaveCog(const std::string& folderWithSlash, const std::string& typeName, CogCreator* creator);
+  // Writes folder/<Type>.xml for every registered type; each file that
+  // cannot be written is a console line. Returns the number written.
+  size_t SaveCogDefs(const std::string& folder);
+  bool SaveCog(const std::string& folderWithSlash, const std::string& typeName, CogCreator* creator);
 
  private:
   void Forget(Cog* cog);

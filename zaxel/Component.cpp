@@ -3,6 +3,7 @@
 #include "zaxel/Assert.h"
 #include "zaxel/BinaryStream.h"
 #include "zaxel/Cog.h"
+#include "zaxel/Console.h"
 
 bool Component::OwnerWithinRangeXZ(const Vector3& point, float squaredRange) const {
   PositionalCog* owner = mOwner ? mOwner->GetPositional() : nullptr;
@@ -46,17 +47,25 @@ void CompControl::RegisterComp(uint32_t compId, ComponentCreator* creator) {
   mCompMap[compId] = creator;
 }
 
-void CompControl::SaveCompDefs(const std::string& folder) {
+size_t CompControl::SaveCompDefs(const std::string& folder) {
+  size_t written = 0;
   for (const auto& [compId, creator] : mCompMap) {
     Component* component = creator->Create();
+    const std::string file = folder + "/" + std::to_string(compId) + ".xml";
     XMLWriter writer;
-    writer.Open(folder + "/" + std::to_string(compId) + ".xml");
+    writer.Open(file);
     writer.BeginElement("comp");
     component->WriteXML(writer);
     writer.EndElement("comp");
     writer.Close();
     delete component;
+    if (writer.Failed()) {
+      GetConsole().AddLine("Could not write " + file);
+    } else {
+      ++written;
+    }
   }
+  return written;
 }
 
 void ComponentMap::SetOwnerAll(Cog* owner) const {

@@ -67,8 +67,10 @@ class CompControl {
  public:
   // A CompID registered twice is a fatal assertion.
   void RegisterComp(uint32_t compId, ComponentCreator* creator);
-  // Writes folder/<CompID>.xml for every registered type, holding one "comp".
-  void SaveCompDefs(const std::string& folder);
+  // Writes folder/<CompID>.xml for every registered type, holding one
+  // "comp"; each file that cannot be written is a console line. Returns the
+  // number written.
+  size_t SaveCompDefs(const std::string& folder);
   void Clear() { mCompMap.clear(); }
   const std::map<uint32_t, ComponentCreator*>& GetCompMap() const { return mCompMap; }
 

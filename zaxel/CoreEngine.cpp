@@ -136,9 +136,14 @@ void CoreEngine::UpdateModules() {
   mOtherSeconds = static_cast<float>(mCoreTimer.UpdateElapsed() - afterAI);
 }
 
-void CoreEngine::Run() {
+void CoreEngine::ReadGenesisStream() {
   mConsole << "Reading Genesis Stream";
+  mGenesisRead = true;
   mStreamLoader.Load(kGenesisStream);
+}
+
+void CoreEngine::Run() {
+  ReadGenesisStream();
   mConsole << "Starting Core Engine Loop";
   if (mPlatform) mPlatform->ShowMainWindow();
   mCoreTimer.Update();
@@ -182,6 +187,8 @@ void CoreEngine::Restart() {
   }
   Shutdown();
   StartModules();
+  // Without its streams the game would start again with no controllers.
+  if (mGenesisRead) ReadGenesisStream();
 }
 
 void CoreEngine::Shutdown() {

@@ -61,12 +61,16 @@ class CoreEngine {
   void StartCore();
   // Reads the genesis stream, shows the main window and runs the frame loop.
   void Run();
+  // Reads Config/genesis.xml: the cogs the game starts with. A restart reads
+  // it again once it has been read.
+  void ReadGenesisStream();
   // Runs one frame of the loop (everything after the message pump).
   void RunFrame();
   // The frame in progress is completed; the loop stops before the next.
   void Quit() { mRunning = false; }
-  // Shuts the modules down and starts them again. Requested from a named
-  // function, it runs after the frame's module updates.
+  // Shuts the modules down, starts them again and reads the genesis stream
+  // again (when it was read at the start). Requested from a named function,
+  // it runs after the frame's module updates.
   void Restart();
 
   // ---- named functions and channels ----
@@ -145,6 +149,7 @@ class CoreEngine {
   bool mRunning = false;
   bool mInFrame = false;
   bool mRestartRequested = false;
+  bool mGenesisRead = false;
 
   FrameStat mFPSStat;
   FrameStat mGraphicsStat;

@@ -69,6 +69,8 @@ class XMLWriter : public Stream {
   void Close() override;
   bool IsOpen() const override { return mOpen; }
   bool IsWriting() const override { return true; }
+  // The file could not be made or not be written in full.
+  bool Failed() const { return mFailed; }
 
   bool BeginElement(const char* tag);
   void EndElement(const char* tag);

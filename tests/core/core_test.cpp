@@ -75,12 +75,14 @@ TEST_F(Core, ModuleOrders) {
     EXPECT_EQ(Filter("update "),
               (std::vector<std::string>{"Graphics", "Physics", "AI", "Logic", "Audio", "IO", "Network"}));
     auto lines = host.core->GetConsole().GetLines();
-    std::vector<std::string> expected{"Starting Core Engine", "Running on Test OS", "Registering Types", "Done",
-                                      "Starting Zaxels", "Audio Active", "Network Active", "Physics Active",
-                                      "AI Active", "IO Active", "Graphics Active", "Logic Active"};
+    std::vector<std::string> expected{
+        "Starting Core Engine", "Running on Test OS", "Registering Types", "Done",      "Starting Zaxels",
+        "Audio Active",         "Network Active",     "Physics Active",    "AI Active", "IO Active",
+        "Graphics Active",      "Logic Active"};
     EXPECT_EQ(lines, expected);
   }
-  EXPECT_EQ(Filter("shutdown "), (std::vector<std::string>{"Audio", "Logic", "Graphics", "IO", "AI", "Physics"}));
+  EXPECT_EQ(Filter("shutdown "),
+            (std::vector<std::string>{"Audio", "Logic", "Graphics", "IO", "AI", "Physics"}));
   EXPECT_EQ(Filter("delete "),
             (std::vector<std::string>{"Graphics", "IO", "Network", "Physics", "Audio", "AI", "Logic"}));
 }
@@ -100,7 +102,8 @@ TEST_F(Core, StartFailureIsReportedAsALoadingError) {
 
 TEST_F(Core, ExceptionWhileReadingTheGenesisStreamIsALoadingError) {
   std::filesystem::create_directories("Config");
-  std::ofstream("Config/genesis.xml") << "<?xml version=\"1.0\"?><Stream><cog CogID=\"ThrowingCog\"></cog></Stream>";
+  std::ofstream("Config/genesis.xml")
+      << "<?xml version=\"1.0\"?><Stream><cog CogID=\"ThrowingCog\"></cog></Stream>";
   test::HeadlessPlatform platform;
   platform.framesLeft = 5;
   ModuleFactories factories = LoggingModules();
@@ -126,7 +129,7 @@ TEST_F(Core, RestartFromANamedFunctionRunsAfterTheUpdates) {
   for (int i = 0; i < 100000 && !requested(); ++i) host.RunFrames(1);
   ASSERT_TRUE(requested());
   // The frame's updates ran to the end before the modules were shut down.
-  std::vector<std::string> expected{"update Graphics", "update Physics", "update AI",   "update Logic",
+  std::vector<std::string> expected{"update Graphics", "update Physics", "update AI",      "update Logic",
                                     "update Audio",    "update IO",      "update Network", "shutdown Audio"};
   auto shutdown = std::find(gModuleLog.begin(), gModuleLog.end(), "shutdown Audio");
   ASSERT_GE(shutdown - gModuleLog.begin(), 7);
@@ -183,6 +186,23 @@ TEST_F(Core, QuitMessageFirstRunsNoFrame) {
   core.StartCore();
   core.Run();
   EXPECT_TRUE(Filter("update ").empty());
+}
+
+TEST_F(Core, RestartReadsTheGenesisStreamAgainOnceItWasRead) {
+  WriteGenesis(TestCogXML(1) + TestCogXML(2));
+  test::EngineHost host(LoggingModules());
+  host.Start();
+  host.core->ReadGenesisStream();
+  CogControl& cogs = host.core->GetCogControl();
+  ASSERT_EQ(cogs.CogCount(), 2u);
+  host.core->AddTimedCall("restart", cogs.AccessCog(128), 0, 1);
+  for (int i = 0; i < 100000 && Filter("start ").size() < 14; ++i) host.RunFrames(1);
+  ASSERT_EQ(Filter("start ").size(), 14u);
+  // The cogs the game starts with are there again, under the first ids.
+  EXPECT_EQ(cogs.CogCount(), 2u);
+  EXPECT_NE(cogs.AccessCog(128), nullptr);
+  auto lines = host.core->GetConsole().GetLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Reading Genesis Stream"), 2);
 }
 
 TEST(FrameStat, KeepsTheLastFortySamples) {

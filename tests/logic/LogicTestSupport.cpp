@@ -74,9 +74,10 @@ void LogicHostTest::SetUp() {
   factories.ai = &CreateAIZaxel;
   factories.network = &CreateNetworkZaxel;
   factories.logic = &CreateLogicZaxel;
+  ChooseModules(factories);
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
-  host->core->GetStreamLoader().Load("Config/genesis.xml");
+  host->core->ReadGenesisStream();
   unsetenv("ZAXEL_LOG");
   ASSERT_NE(LogicZaxel::Instance()->mGame, nullptr);
   ASSERT_NE(LogicZaxel::Instance()->mMenu, nullptr);

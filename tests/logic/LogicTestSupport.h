@@ -32,6 +32,8 @@ class LogicHostTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // A test that needs another real module (audio, IO) names it here.
+  virtual void ChooseModules(ModuleFactories& factories) {}
 
   // One frame of the fixed clock.
   void Frame();

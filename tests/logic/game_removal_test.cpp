@@ -61,7 +61,8 @@ TEST_F(GameUnitsTest, ResetGameLeavesOnlyTheControllers) {
   Frames(2);
   std::multiset<std::string> types;
   for (const auto& [id, cog] : Cogs().GetCogs()) types.insert(cog->GetTypeName());
-  EXPECT_EQ(types, (std::multiset<std::string>{"GameController", "InputController", "MenuController",
+  EXPECT_EQ(types, (std::multiset<std::string>{"AudioController", "BotController", "DevController",
+                                               "GameController", "InputController", "MenuController",
                                                "NetAdvertise", "NetController"}));
   EXPECT_TRUE(Game().GetUnits().empty());
   EXPECT_TRUE(Logic().mInMenu);

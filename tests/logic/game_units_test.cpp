@@ -22,16 +22,15 @@ TEST_F(GameUnitsTest, TheLevelLoadsEveryPlayersUnits) {
   EXPECT_TRUE(Game().GetPlayers().at(2).bot);
 }
 
-TEST_F(GameUnitsTest, EachBotSlotGetsABotOfItsPlayerAndTheBotController) {
+TEST_F(GameUnitsTest, EachBotSlotGetsABotOfItsPlayer) {
   Call("ResetGame");
   Frame();
-  auto* bots = static_cast<BotController*>(Cogs().CreateAndSetup("BotController"));
   StartMatch(3);
   std::vector<Bot*>& made = AIZaxel::Instance()->GetBots();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0]->mPlayer, 2);
   EXPECT_EQ(made[1]->mPlayer, 3);
-  EXPECT_EQ(made[1]->mController, bots);
+  EXPECT_NE(Logic().mBots, nullptr);  // the bots give their orders through it
   Call("ResetGame");
   EXPECT_TRUE(AIZaxel::Instance()->GetBots().empty());
 }

@@ -48,6 +48,10 @@
 #include "graphics/WidgetComp.h"
 #include "io/ControlMap.h"
 #include "io/TextStreamComp.h"
+#include "logic/controllers/AudioController.h"
+#include "logic/controllers/BotController.h"
+#include "logic/controllers/DevController.h"
+#include "logic/controllers/FallingCog.h"
 #include "logic/units/AbilityInfo.h"
 #include "logic/units/Gatherable.h"
 #include "logic/units/Queen.h"
@@ -199,6 +203,12 @@ std::vector<StreamedType> AllTypes() {
                        TwoMethods(queen.mModel.GetMethods());
                        queen.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
                      }),
+      CogType<DevController>("DevController"),
+      CogType<FallingCog>("FallingCog", [](FallingCog& cog) { TwoMethods(cog.ModelC.GetMethods()); }),
+      CogType<AudioController>(
+          "AudioController",
+          [](AudioController& cog) { cog.soundPlayer.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false); }),
+      CogType<BotController>("BotController"),
   };
 }
 

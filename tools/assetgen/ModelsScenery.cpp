@@ -132,12 +132,13 @@ ModelFile CreepSpawn() {
   return StaticModel("Models/CreepSpawn.ZMF", b);
 }
 
-// The developer's falling test object: a banded crate.
+// The developer's falling test object: a banded crate, four units across
+// at its bands, so it collides as a sphere of radius 2.
 ModelFile FallingCrate() {
   MeshBuilder b;
-  b.AddBox({2.0f, 2.0f, 2.0f}, At(0, 0, 0));
-  b.AddBox({2.15f, 0.35f, 2.15f}, At(0, 1.2f, 0));
-  b.AddBox({2.15f, 0.35f, 2.15f}, At(0, -1.2f, 0));
+  b.AddBox({1.9f, 2.0f, 1.9f}, At(0, 0, 0));
+  b.AddBox({2.0f, 0.35f, 2.0f}, At(0, 1.2f, 0));
+  b.AddBox({2.0f, 0.35f, 2.0f}, At(0, -1.2f, 0));
   return StaticModel("Models/Falling.ZMF", b);
 }
 
