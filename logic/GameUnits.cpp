@@ -274,3 +274,10 @@ void GameController::ForgetUnit(uint32_t id) {
   mPendingRemoval.erase(id);
   std::erase_if(mCreepSpawns, [id](const CogHandle& spawn) { return spawn.GetID() == id; });
 }
+
+std::vector<std::string> GameController::UnitFiles() {
+  std::vector<std::string> files;
+  for (const KindInfo& kind : kKinds) files.emplace_back(kind.dataFile);
+  files.insert(files.end(), std::begin(kQueenFiles), std::end(kQueenFiles));
+  return files;
+}
