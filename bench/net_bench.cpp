@@ -42,6 +42,7 @@ constexpr uint32_t kReceiverId = 2;
 const char kSenderAddress[] = "127.0.0.2";
 const char kReceiverAddress[] = "127.0.0.3";
 constexpr auto kRoundLimit = std::chrono::seconds(120);
+constexpr auto kRawQuietEnd = std::chrono::seconds(2);
 
 struct Options {
   uint32_t messages = 100000;
@@ -227,11 +228,17 @@ uint32_t ReceiveRawRound(uint32_t messages) {
     winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender));
   };
   auto start = Clock::now();
+  auto heard = start;
   while (received < messages && Clock::now() - start < kRoundLimit) {
     if (!WaitReadable(socket, 10000)) {
+      // The sender does not send lost datagrams again: once it has been
+      // quiet this long its round is over, and waiting out the round's
+      // limit would only hold up the next one.
+      if (received > 0 && Clock::now() - heard > kRawQuietEnd) break;
       report();
       continue;
     }
+    heard = Clock::now();
     SocketAddress from;
     int length = sizeof(from);
     if (winsock::recvfrom(socket, datagram, sizeof(datagram), 0, &from, &length) > 0) ++received;
