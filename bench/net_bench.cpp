@@ -49,7 +49,6 @@ struct Options {
   int runs = 3;
 };
 
-
 // The receiving end: counts each round's messages and checks their order.
 class NetBenchCog : public CogOf<NetBenchCog, PlainCog> {
  public:
@@ -224,9 +223,7 @@ uint32_t ReceiveRawRound(uint32_t messages) {
   SocketAddress sender = MakeSocketAddress(kSenderAddress, kRawPort);
   uint8_t datagram[NetMessage::kMaxMessageSize];
   uint32_t received = 0;
-  auto report = [&] {
-    winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender));
-  };
+  auto report = [&] { winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender)); };
   auto start = Clock::now();
   auto heard = start;
   while (received < messages && Clock::now() - start < kRoundLimit) {
@@ -256,8 +253,7 @@ void RunReceiver(const Options& options, int reportPipe) {
   Endpoint receiver;
   receiver.cog->mUDP.AddPeer(kSenderId, MakeSocketAddress(kSenderAddress, kReliablePort));
   for (int run = 0; run < options.runs; ++run) {
-    RoundResult result =
-        ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
+    RoundResult result = ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
     uint32_t raw = ReceiveRawRound(options.messages);
     uint32_t report[3] = {result.delivered, result.outOfOrder, raw};
     if (write(reportPipe, report, sizeof(report)) != sizeof(report)) std::exit(1);
@@ -311,8 +307,7 @@ int main(int argc, char** argv) {
     sender.cog->mUDP.AddPeer(kReceiverId, MakeSocketAddress(kReceiverAddress, kReliablePort));
     win32::Sleep(200);  // the receiver's sockets come up
     for (int run = 0; run < options.runs; ++run) {
-      double reliableSeconds =
-          SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
+      double reliableSeconds = SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
       win32::Sleep(50);
       double rawSeconds = SendRawRound(options.messages);
       uint32_t report[3] = {};
@@ -321,8 +316,8 @@ int main(int argc, char** argv) {
       outOfOrder += report[1];
       reliableRates.push_back(report[0] / std::max(reliableSeconds, 1e-9));
       rawRates.push_back(report[2] / std::max(rawSeconds, 1e-9));
-      std::printf("run %d: reliable %u in %.3f s, raw %u in %.3f s\n", run + 1, report[0],
-                  reliableSeconds, report[2], rawSeconds);
+      std::printf("run %d: reliable %u in %.3f s, raw %u in %.3f s\n", run + 1, report[0], reliableSeconds,
+                  report[2], rawSeconds);
     }
   }
   waitpid(child, nullptr, 0);
