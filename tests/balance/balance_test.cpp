@@ -41,6 +41,8 @@ struct BalanceCase {
   unsigned seed;
 };
 
+void PrintTo(const BalanceCase& run, std::ostream* out) { *out << run.level << " seed " << run.seed; }
+
 class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<BalanceCase> {
  protected:
   // The run draws a small window: the figures are the game's, not the
@@ -103,7 +105,17 @@ std::string LevelName(const std::string& file) {
 TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   const BalanceCase run = GetParam();
   SeedRandom(run.seed);
-  StartMatch(2, run.level);
+  if (const char* resources = std::getenv("QV_BALANCE_RESOURCES")) {
+    // Trying another start: that many resources round each base.
+    Game().SinglePlayer();
+    Game().mSettings.mMapFile = run.level;
+    for (int32_t slot = 3; slot <= GameController::kLastSlot; ++slot) Game().SlotClick(slot - 1);
+    Game().mSettings.mResources = std::atoi(resources);
+    Game().StartGame();
+    Frame();
+  } else {
+    StartMatch(2, run.level);
+  }
   ASSERT_TRUE(ConsoleHas("Level Loaded"));
   ASSERT_EQ(Game().GetLocalPlayer(), 1);
   AIZaxel::Instance()->AddBot(1);
