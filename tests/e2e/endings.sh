@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Single-player matches of the real program played to their end on the
+# fixed clock of 0.05 s a frame, each by its own input script: a click
+# ends the intro, Single Player, the set-up's slots and arrows clicked,
+# Start Game, the match, the ending's prompt, OK, the main menu again,
+# Exit, exit code 0. One ending per run:
+#   endings.sh timesup   the 5-minute limit at Ultra Fast, the bot idle
+#   endings.sh won       the bot's lone queen beside the player's, attacked
+#   endings.sh lost      the player's queen sent against a stronger flock
+# Captures stay in $QV_BUILD/artifacts/endings/<ending>/.
+source "$(dirname "$0")/lib.sh"
+
+ending=${1:?which ending}
+game=$(make_game_copy)
+trap 'rm -rf "$game"' EXIT
+cd "$game"
+keep="$QV_BUILD/artifacts/endings/$ending"
+rm -rf "$keep"
+mkdir -p "$keep"
+
+# A click at the point: the pointer jumps there and moves a little, so the
+# GUI sees it there, then the left (or the given) button goes down and up.
+click() {
+  local frame=$1 x=$2 y=$3 button=${4:-left}
+  echo "$frame moveto $x $y"
+  for i in 1 2 3; do echo "$((frame + i)) move $((i % 2 ? 1 : -1)) 0"; done
+  echo "$((frame + 5)) button down $button"
+  echo "$((frame + 6)) button up $button"
+}
+# Screen points of the 1024 x 768 layouts.
+single_player="512 284"
+main_exit="512 452"
+start_game="740 420"
+prompt_ok="676 392"
+slot_name() { echo "177 $((76 + $1 * 6144 / 100))"; }  # row 0 to 7
+slot_queen() { echo "420 $((76 + $1 * 6144 / 100))"; }
+time_up="724 304"
+speed_up="724 266"
+res_down="760 342"
+
+# The set-up every run starts with: the intro ended by a click at frame 20,
+# the main menu once its fade is over (frame 125), Single Player, rows 3
+# to 8 closed (a bot's slot closes on a click), one bot left in row 2.
+setup_script() {
+  echo "1 moveto 1000 20"
+  echo "20 button down left"
+  echo "21 button up left"
+  click 130 $single_player
+  local frame=150 row
+  for row in 2 3 4 5 6 7; do
+    click $frame $(slot_name $row)
+    frame=$((frame + 10))
+  done
+}
+
+# The lines no run of this test may log.
+check_log() {
+  local bad
+  for bad in "Resource leak" "Bad ZMF" "Error Opening" "Failed to Load" "Network call refused"; do
+    ! grep -qF "$bad" run.log run.err || { grep -F "$bad" run.log run.err >&2; fail "'$bad' was logged"; }
+  done
+}
+
+# The mean difference per channel, 0 to 255, of two images' regions.
+region_difference() {
+  local a=$1 b=$2 geometry=$3
+  convert "$a" -crop "$geometry" +repage ra.png
+  convert "$b" -crop "$geometry" +repage rb.png
+  compare -metric MAE ra.png rb.png null: 2>&1 | sed 's/ .*//' | awk '{ printf "%d", $1 / 257 }'
+}
+
+case $ending in
+  timesup)
+    # Only the clock may end this match: the bot stands still.
+    sed -i 's|<bool name="RunBots">true</bool>|<bool name="RunBots">false</bool>|' Config/AI.xml
+    menu_frame=125 setup_frame=255 prompt_frame=1840 ok_frame=1850 back_frame=1880 exit_frame=1890 last=1990
+    {
+      setup_script
+      click 220 $time_up   # None -> 5 Minutes
+      click 230 $speed_up  # Normal -> Fast
+      click 240 $speed_up  # Fast -> Ultra Fast
+      click 260 $start_game
+      # 300 game seconds at four times the clock: 1500 frames of match.
+      click $ok_frame $prompt_ok
+      click $exit_frame $main_exit
+    } > ui.script
+    expected="Prompt: Times Up!"
+    ;;
+  *) fail "unknown ending $ending" ;;
+esac
+
+frames="$menu_frame,$setup_frame,$prompt_frame,$back_frame,$((last - 10))"
+ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=$last ZAXEL_LOG="$game/run.log" \
+  ZAXEL_INPUT_SCRIPT=ui.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=$frames \
+  ALSOFT_DRIVERS=null "$QV_BUILD/quorvane" 2> run.err || { tail -n 20 run.err >&2; fail "quorvane exited with $?"; }
+cp capture/*.png run.log "$keep/" 2>/dev/null
+
+check_log
+expect_in_order run.log "Loading Level" "Level Loaded" "$expected" "Destroying All Cogs" "Shutting Down Zaxels"
+for other in "Prompt: Times Up!" "Prompt: You have Won!" "Prompt: You have Lost!"; do
+  [ "$other" = "$expected" ] && continue
+  ! grep -qF "$other" run.log || fail "'$other' was shown too"
+done
+for frame in $menu_frame $setup_frame $prompt_frame $back_frame; do
+  [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"
+done
+[ ! -e "capture/frame_$((last - 10)).png" ] || fail "Exit did not end the run"
+
+# The prompt shows over the match, the main menu after OK is the one the
+# intro ended with.
+# Options and Exit (Single Player stays lit as the button last pressed).
+buttons=236x96+394+376
+prompt_region=540x110+242+332
+[ "$(region_difference capture/frame_$prompt_frame.png capture/frame_$setup_frame.png $prompt_region)" -gt 20 ] ||
+  fail "no prompt at frame $prompt_frame"
+d=$(region_difference capture/frame_$back_frame.png capture/frame_$menu_frame.png $buttons)
+[ "$d" -le 12 ] || fail "OK did not return to the main menu (difference $d)"
+echo "endings $ending: ok"
