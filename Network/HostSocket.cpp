@@ -50,6 +50,8 @@ struct HostSocket::Core {
   }
 
   bool Create();
+  // select for writing with the wait time-out: 1 writable, 0 not yet, -1 failed.
+  int WaitWritable();
   void SendPending(ThreadControl& control);
   void ReceiveOnce(ThreadControl& control);
   void ReceiveDatagram(ThreadControl& control);
@@ -88,20 +90,30 @@ bool HostSocket::Core::Create() {
   return true;
 }
 
+int HostSocket::Core::WaitWritable() {
+  winsock::FdSet writable;
+  writable.Add(socket);
+  winsock::TIMEVAL wait = waitTimeout;
+  return winsock::select(0, nullptr, &writable, nullptr, &wait);
+}
+
 void HostSocket::Core::SendPending(ThreadControl& control) {
   NamedMutexLock lock(kSendMutexName);
   NetBuffer wire;
   while (!queue.empty()) {
-    winsock::FdSet writable;
-    writable.Add(socket);
-    winsock::TIMEVAL wait = waitTimeout;
-    int ready = winsock::select(0, nullptr, &writable, nullptr, &wait);
-    if (ready == winsock::SOCKET_ERROR) {
-      PrintError("Problems sending. Error: ");
-      control.running = false;
-      return;
+    // A blocking datagram send waits by itself while the socket's buffer is
+    // full, which is all that waiting for the socket to be writable would
+    // do; that wait costs a system call per message, so only a connection
+    // makes it.
+    if (tcp) {
+      int ready = WaitWritable();
+      if (ready == winsock::SOCKET_ERROR) {
+        PrintError("Problems sending. Error: ");
+        control.running = false;
+        return;
+      }
+      if (ready == 0) continue;
     }
-    if (ready == 0) continue;
     const NetMessage& message = queue.front();
     int sent = winsock::SOCKET_ERROR;
     int count = 0;

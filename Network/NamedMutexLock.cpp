@@ -1,12 +1,10 @@
 #include "Network/NamedMutexLock.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
-// How long a waiting socket thread pauses between two tries.
-constexpr auto kRetryPause = std::chrono::microseconds(50);
+// How long a waiting socket thread waits for the mutex before it looks at
+// its stop flag again. The wait ends as soon as the mutex is released.
+constexpr uint32_t kStopCheckMs = 1;
 
 }  // namespace
 
@@ -22,10 +20,7 @@ NamedMutexLock::~NamedMutexLock() {
 StoppableLock::StoppableLock(const char* name, const std::atomic<bool>& stopRequested)
     : mMutex(win32::CreateMutexA(name)) {
   while (!stopRequested.load()) {
-    if (win32::WaitForSingleObject(mMutex, 0) != win32::WAIT_OBJECT_0) {
-      std::this_thread::sleep_for(kRetryPause);
-      continue;
-    }
+    if (win32::WaitForSingleObject(mMutex, kStopCheckMs) != win32::WAIT_OBJECT_0) continue;
     if (!stopRequested.load()) {
       mHeld = true;
       return;

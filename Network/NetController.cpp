@@ -1,6 +1,7 @@
 #include "Network/NetController.h"
 
 #include <fstream>
+#include <vector>
 
 #include "Network/NetAdvertise.h"
 #include "Network/NetworkZaxel.h"
@@ -252,6 +253,23 @@ void NetController::TCPConnectionLost(int32_t id) {
     CallOnGame("NetDisconnect", block);
   } else if (mServer) {
     RemovePlayerConnection(id);
+  }
+}
+
+// The steps a closed connection takes (TCPSocketComp::OnLost): its
+// connection goes, then the lost-connection path. The module has released
+// the machine's record, so its ids go too: what it still sends is then a
+// stranger's, never again filed as a peer's. The ids are gathered first:
+// the game's handlers may change the peers.
+void NetController::OnPeerLost(uint32_t address) {
+  std::vector<uint32_t> ids;
+  for (const auto& [id, peer] : mUDP.GetPeers()) {
+    if (AddressKey(peer) == address) ids.push_back(id);
+  }
+  for (uint32_t id : ids) {
+    mUDP.RemovePeer(id);
+    mTCP.RemoveConnection(id);
+    TCPConnectionLost(static_cast<int32_t>(id));
   }
 }
 

@@ -79,6 +79,9 @@ class NetController : public CogOf<NetController, PlainCog> {
   void AcceptCallback();
   void ConnectCallback();
   void TCPConnectionLost(int32_t id);
+  // Called by the network module when the machine at the address stopped
+  // acknowledging: every id it had is lost as if its connection had closed.
+  void OnPeerLost(uint32_t address);
 
   // ---- inspection and seams for tests ----
   bool IsServer() const { return mServer; }

@@ -13,6 +13,7 @@ void NetMessage::Reset() {
   mPayload.Clear();
   mSenderPort = 0;
   mFromPeer = false;
+  mFirstSent = 0;
 }
 
 void NetMessage::ClearPayload() {

@@ -60,4 +60,7 @@ class NetMessage {
   // On a received message: its sender had a peer record when it arrived, so
   // it went through the reliability checks.
   bool mFromPeer = false;
+  // On a sent reliable message: when it was first sent (a resend stamps
+  // mTime anew), in the network module's running milliseconds.
+  uint32_t mFirstSent = 0;
 };

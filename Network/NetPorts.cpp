@@ -182,6 +182,7 @@ void NetworkZaxel::DispatchToPort(const NetMessage& message, bool fromTCP) {
       return;
     }
     UDPPortEntry& entry = found->second;
+    if (entry.received.size() >= kMaxQueuedPerPort) return;
     if (!mPeers.count(AddressKey(message.mSource))) {
       if (entry.fromStrangers >= kMaxQueuedFromStrangers) return;
       ++entry.fromStrangers;
@@ -195,6 +196,7 @@ void NetworkZaxel::DispatchToPort(const NetMessage& message, bool fromTCP) {
       return;
     }
     list = &found->second.received;
+    if (list->size() >= kMaxQueuedPerPort) return;
   }
   if (list->empty() || list->back().mTime <= message.mTime) {
     list->push_back(message);

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "Network/NamedMutexLock.h"
+#include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
+#include "zaxel/Console.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ bool NetworkZaxel::SendUDP(NetMessage& message) {
     message.mSeq = record->lastSent;
   }
   message.mTime = SampleNow();
+  message.mFirstSent = mRunningMs;
   message.mSystem = 0;
   if (record) record->unconfirmed.push_back(message);
   if (mLossOn && mRandomDraw() < mLossRate) return true;  // resent like a lost one
@@ -116,12 +119,16 @@ void NetworkZaxel::DeliverReliable(PeerRecord& record, NetMessage& message) {
     HoldOutOfOrder(record, message);
     return;
   }
+  // A message its port has no room for is not taken: unacknowledged, it
+  // comes again with the sender's next resend.
+  if (!PortHasRoom(message)) return;
   DispatchToPort(message, false);
   record.lastInOrder = message.mSeq;
   RaiseNewestTime(record, message.mTime);
   while (!record.outOfOrder.empty()) {
     NetMessage& front = record.outOfOrder.front();
     if (front.mSeq == Next(record.lastInOrder) && record.lastInOrder != INT32_MAX) {
+      if (!PortHasRoom(front)) break;
       DispatchToPort(front, false);
       record.lastInOrder = front.mSeq;
       RaiseNewestTime(record, front.mTime);
@@ -140,6 +147,31 @@ void NetworkZaxel::HoldOutOfOrder(PeerRecord& record, const NetMessage& message)
                        [](const NetMessage& held, int32_t seq) { return held.mSeq < seq; });
   if (position != record.outOfOrder.end() && position->mSeq == message.mSeq) return;
   record.outOfOrder.insert(position, message);
+}
+
+bool NetworkZaxel::PortHasRoom(const NetMessage& message) const {
+  auto found = mUDPPorts.find(PortOf(message.mSource));
+  return found == mUDPPorts.end() || found->second.received.size() < kMaxQueuedPerPort;
+}
+
+// A peer that has crashed, been cut off or will not answer would have its
+// unconfirmed list grow for as long as the game sends to it. The age is
+// that of the first send (resends restamp mTime), on the running clock.
+void NetworkZaxel::DropSilentPeers() {
+  uint32_t now = mRunningMs;
+  std::vector<uint32_t> silent;
+  for (const auto& [address, record] : mPeers) {
+    if (record.unconfirmed.empty()) continue;
+    if (record.unconfirmed.size() > kMaxUnconfirmed ||
+        now - record.unconfirmed.front().mFirstSent > kUnconfirmedAgeLimitMs) {
+      silent.push_back(address);
+    }
+  }
+  for (uint32_t address : silent) {
+    GetConsole() << "Peer " + AddressText(address) + " stopped acknowledging";
+    mPeers.erase(address);
+    if (mNetCont) mNetCont->OnPeerLost(address);
+  }
 }
 
 void NetworkZaxel::Resend(const SocketAddress& address, int maximum) {

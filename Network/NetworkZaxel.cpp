@@ -1,5 +1,7 @@
 #include "Network/NetworkZaxel.h"
 
+#include <algorithm>
+
 #include "Network/NamedMutexLock.h"
 #include "Network/NetController.h"
 #include "Network/NetUpdateComp.h"
@@ -116,6 +118,7 @@ void NetworkZaxel::Update() {
   std::vector<std::string> screenTexts;
   {
     NamedMutexLock lock(kRecvMutexName);
+    AdvanceRunningClock();
     while (!mLostConnections.empty()) {
       SocketAddress lost = mLostConnections.front();
       mLostConnections.erase(mLostConnections.begin());
@@ -130,6 +133,7 @@ void NetworkZaxel::Update() {
     DeliverUDPPorts();
     DeliverTCPPorts();
     TrimUnconfirmed();
+    DropSilentPeers();
     // Read under the lock: receiving threads change the records.
     screenTexts = PeerScreenTexts();
   }
@@ -200,6 +204,13 @@ std::string NetworkZaxel::PeerStats(const PeerRecord& record) {
 void NetworkZaxel::SetClock(CounterSource counter) {
   NamedMutexLock lock(kRecvMutexName);
   mClock = Timer(counter);
+  mLastUpdateMs = 0;
+}
+
+void NetworkZaxel::AdvanceRunningClock() {
+  uint32_t now = SampleNow();
+  mRunningMs += std::min(now - mLastUpdateMs, kLongestCountedGapMs);
+  mLastUpdateMs = now;
 }
 
 void NetworkZaxel::SetRandomSource(float (*draw)()) {
@@ -234,6 +245,32 @@ size_t NetworkZaxel::QueuedMessageCount() const {
   for (const auto& [port, entry] : mUDPPorts) count += entry.received.size();
   for (const auto& [port, entry] : mTCPPorts) count += entry.received.size();
   return count;
+}
+
+size_t NetworkZaxel::HeldBytes() const {
+  NamedMutexLock lock(kRecvMutexName);
+  size_t messages = 0;
+  for (const auto& [address, record] : mPeers) {
+    messages += record.unconfirmed.size() + record.outOfOrder.capacity();
+  }
+  for (const auto& [port, entry] : mUDPPorts) {
+    messages += entry.received.size() + entry.sending->QueuedCount();
+  }
+  for (const auto& [port, entry] : mTCPPorts) {
+    messages += entry.received.size();
+    for (const auto& [address, connection] : entry.connections) {
+      messages += connection->QueuedCount();
+    }
+  }
+  size_t accepts = 0;
+  {
+    NamedMutexLock acceptLock(kAcceptMutexName);
+    accepts = mPendingAccepts.capacity();
+  }
+  return messages * sizeof(NetMessage) + mPeers.size() * sizeof(PeerRecord) +
+         mRoundTrips.size() * sizeof(std::pair<uint32_t, uint32_t>) +
+         mLostConnections.capacity() * sizeof(SocketAddress) +
+         accepts * sizeof(std::pair<winsock::SOCKET, SocketAddress>);
 }
 
 HostSocket* NetworkZaxel::GetReceivingSocket(int port) {

@@ -31,7 +31,9 @@ class NetUpdateComp;
 class TCPSocketComp;
 class UDPSocketComp;
 
-// The reliability state of one remote machine.
+// The reliability state of one remote machine. Both lists are bounded:
+// unconfirmed by NetworkZaxel::kMaxUnconfirmed and kUnconfirmedAgeLimitMs,
+// out of order by NetworkZaxel::kOutOfOrderWindow.
 struct PeerRecord {
   int32_t newestTime = -1;             // the largest mTime taken from this peer
   int32_t lastInOrder = -1;            // last reliable number delivered in order; sent back as mAck
@@ -47,14 +49,36 @@ class NetworkZaxel : public Zaxel, public SocketSink {
  public:
   static constexpr float kDefaultLossRate = 0.25f;
   static constexpr uint32_t kResendAgeMs = 1000;
+
+  // What other machines send grows these tables; each has its bound here.
+  //
+  // A peer whose oldest unconfirmed message was first sent longer ago than
+  // this, or that has more than kMaxUnconfirmed unconfirmed, has stopped
+  // acknowledging: it is lost as a closed connection is and its record is
+  // released. Bounds each peer's unconfirmed list.
+  static constexpr uint32_t kUnconfirmedAgeLimitMs = 30000;
+  static constexpr size_t kMaxUnconfirmed = 4096;
+  // Those ages count a longer gap between two updates as this much: such a
+  // gap is this machine's own stall (a level loading, say), while which its
+  // peers were neither pinged nor heard.
+  static constexpr uint32_t kLongestCountedGapMs = 1000;
   // Reliable messages further ahead of the last delivered one than this are
-  // dropped (the sender resends them); it bounds the out-of-order list.
+  // dropped (the sender resends them). Bounds each peer's out-of-order list.
   static constexpr int32_t kOutOfOrderWindow = 256;
-  // Messages from machines that are not peers that one port holds between
-  // two updates; more are dropped.
+  // Messages one port holds between two updates. A peer's reliable message
+  // that finds the port full is not taken (the sender resends it); anything
+  // else is dropped. Bounds each port's received list.
+  static constexpr size_t kMaxQueuedPerPort = 4096;
+  // Of those, the most from machines that are not peers.
   static constexpr size_t kMaxQueuedFromStrangers = 1024;
   // Accepted connections waiting for the main thread; more are closed.
+  // Bounds the pending accepts.
   static constexpr size_t kMaxPendingAccepts = 64;
+  // The other tables: the round trips hold one entry per machine that has
+  // been a peer (answers from others are ignored); the lost connections one
+  // per connection, whose thread reports its close once and ends; the
+  // connections one per machine, replaced when the same machine connects
+  // again; the sockets' send queues are sent at once.
 
   NetworkZaxel();
   ~NetworkZaxel() override;
@@ -136,6 +160,9 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   size_t ConnectionCount(int port) const;
   size_t PeerCount() const { return mPeers.size(); }
   size_t QueuedMessageCount() const;
+  // The bytes of the messages and entries the module holds: peers' lists,
+  // received lists, send queues and the smaller tables.
+  size_t HeldBytes() const;
   HostSocket* GetReceivingSocket(int port);
   HostSocket* GetSendingSocket(int port);
 
@@ -161,6 +188,10 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   void DeliverUDPPorts();
   void DeliverTCPPorts();
   void TrimUnconfirmed();
+  void AdvanceRunningClock();
+  // Releases every peer that stopped acknowledging and tells the controller.
+  void DropSilentPeers();
+  bool PortHasRoom(const NetMessage& message) const;
   std::vector<std::string> PeerScreenTexts();
   void DeliverReliable(PeerRecord& record, NetMessage& message);
   void HoldOutOfOrder(PeerRecord& record, const NetMessage& message);
@@ -182,6 +213,10 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   std::map<int, UDPPortEntry> mUDPPorts;
   std::map<int, TCPPortEntry> mTCPPorts;
   Timer mClock;
+  // The network clock with each gap between two updates cut to
+  // kLongestCountedGapMs; unconfirmed messages are stamped and aged on it.
+  uint32_t mRunningMs = 0;
+  uint32_t mLastUpdateMs = 0;
   std::map<uint32_t, uint32_t> mRoundTrips;
   std::vector<std::pair<winsock::SOCKET, SocketAddress>> mPendingAccepts;
   NetFunctionList mNetFunctions;

@@ -174,6 +174,7 @@ void Model::Enqueue(float frameTime, uint8_t tag, RenderQueue* queue) {
 void Model::DrawQueued(IDirect3DDevice9* device, RenderMethod* method, QueueItem* item) {
   if (!mModel || item->subMesh >= mModel->SubMeshCount()) return;
   method->SetWorld(PaletteMatrix(item->subMesh));
+  method->SetHighlight(mSelected ? &mHighlight : nullptr);
   for (uint32_t pass = 0; pass < method->mPassCount; ++pass) {
     method->BeginPass(pass);
     mModel->GetSubMesh(item->subMesh).Draw();
@@ -253,6 +254,7 @@ void Model::Draw(IDirect3DDevice9* device) {
     method->SetTechnique(0);
     method->SetMaterial(mMethods.GetEntry(0).second);
     method->SetWorld(PaletteMatrix(0));
+    method->SetHighlight(mSelected ? &mHighlight : nullptr);
     for (uint32_t i = 0; i < mModel->SubMeshCount(); ++i) {
       method->SetWorld(PaletteMatrix(i));
       uint32_t passes = method->Begin();
@@ -271,6 +273,7 @@ void Model::Draw(IDirect3DDevice9* device) {
     method->SetTechnique(0);
     method->SetWorld(PaletteMatrix(i));
     method->SetMaterial(mMethods.GetEntry(i).second);
+    method->SetHighlight(mSelected ? &mHighlight : nullptr);
     method->SetEnvironment();
     uint32_t passes = method->Begin();
     for (uint32_t pass = 0; pass < passes; ++pass) {

@@ -55,6 +55,7 @@ void RenderMethod::Init(bool pixelShader2) {
   mPower = mEffect->GetParameterByName(nullptr, "Power");
   mDiffuse = mEffect->GetParameterByName(nullptr, "Diffuse");
   mAmbient = mEffect->GetParameterByName(nullptr, "Ambient");
+  mHighlight = mEffect->GetParameterByName(nullptr, "Highlight");
 }
 
 void RenderMethod::ReplaceEffect(ID3DXEffect* effect, bool pixelShader2) {
@@ -97,6 +98,13 @@ void RenderMethod::SetMaterial(const Material* material) {
   mEffect->SetVector(mAmbient, &ambient);
   mEffect->SetVector(mDiffuse, &diffuse);
   mEffect->SetFloat(mPower, material->mPower);
+}
+
+void RenderMethod::SetHighlight(const Color* highlight) {
+  if (!mHighlight) return;
+  const D3DXVECTOR4 none(0.0f, 0.0f, 0.0f, 0.0f);
+  const D3DXVECTOR4 tint = highlight ? AsVector(*highlight) : none;
+  mEffect->SetVector(mHighlight, &tint);
 }
 
 void RenderMethod::SetEnvironment() {

@@ -50,6 +50,9 @@ class RenderMethod {
   void SetMaterial(const Material* material);
   // The environment cube as "Environment".
   void SetEnvironment();
+  // The selection tint "Highlight" of the effects that have it: the colour
+  // the drawn pixels are blended toward by its alpha; null for none.
+  void SetHighlight(const Color* highlight);
 
   d3dx9::ID3DXEffect* GetEffect() const { return mEffect; }
 
@@ -69,5 +72,6 @@ class RenderMethod {
   d3dx9::D3DXHANDLE mPower = nullptr;
   d3dx9::D3DXHANDLE mDiffuse = nullptr;
   d3dx9::D3DXHANDLE mAmbient = nullptr;
+  d3dx9::D3DXHANDLE mHighlight = nullptr;
   d3dx9::ID3DXEffect* mEffect;
 };

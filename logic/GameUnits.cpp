@@ -14,6 +14,7 @@
 #include "logic/LogicZaxel.h"
 #include "logic/input/InputController.h"
 #include "logic/screens/MenuController.h"
+#include "logic/units/CreepSpawn.h"
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
@@ -173,6 +174,13 @@ void GameController::NetCreate(const SpawnInfo& received, uint32_t id) {
   if (!dataFile.empty()) ReadCogFile(cog, dataFile);
   cog->Setup(0);
   EnterUnit(cog, record, id);
+  // A creep of a wave: its spawn point counts and guides it. Any other
+  // neutral record's link is -1 or a resource spawner's id.
+  if (record.player == 0 && record.link >= 0 && record.link < static_cast<int32_t>(mCreepSpawns.size())) {
+    if (auto* spawn = dynamic_cast<CreepSpawn*>(mCreepSpawns[static_cast<size_t>(record.link)].Get())) {
+      spawn->AddCreep(id, record.kind);
+    }
+  }
 }
 
 void GameController::EnterUnit(Cog* cog, SpawnInfo& record, uint32_t id) {

@@ -1,8 +1,12 @@
 #include "logic/PlayerInfo.h"
 
 #include <iterator>
+#include <vector>
 
+#include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
+#include "zaxel/Cog.h"
+#include "zaxel/ZaxelMath.h"
 
 namespace {
 
@@ -16,6 +20,42 @@ constexpr Color kPlayerColors[] = {
     {0.3f, 1.0f, 1.0f, 1.0f}, {0.3f, 1.0f, 0.3f, 1.0f}, {0.1f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.3f, 1.0f, 1.0f},
     {0.1f, 0.5f, 1.0f, 1.0f}};
 constexpr Color kOffTableColor{0.1f, 0.1f, 0.1f, 0.75f};
+
+// Three of one colour make a queen.
+constexpr int32_t kResourcesPerQueen = 3;
+// What every enhancement adds to a unit's threat value.
+constexpr int32_t kEnhancementValue = 25;
+constexpr int32_t kExtraBoids = 50;
+constexpr float kEnhanceFactor = 1.1f;
+
+bool IsBase(const UnitComp& unit) { return unit.mUnitClass == UnitComp::kBaseClass; }
+
+// The upgrade's effect on the unit; false when it has none there (a name
+// that is no enhancement, or the other class's).
+bool ApplyEffect(const std::string& name, UnitComp& unit) {
+  if (name == "BaseEnhance") {
+    if (!IsBase(unit)) return false;
+    unit.mMaxBoids += kExtraBoids;
+  } else if (name == "Formations") {
+    if (IsBase(unit)) return false;
+    unit.mMaxBoids += kExtraBoids;
+  } else if (name == "StrengthEnhance") {
+    unit.mStrength *= kEnhanceFactor;
+  } else if (name == "DamageEnhance") {
+    unit.mDamage *= kEnhanceFactor;
+  } else if (name == "SpeedEnhance") {
+    unit.mSpeed *= kEnhanceFactor;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool IsBaseCog(const UnitComp& unit) {
+  Cog* owner = unit.GetOwner();
+  auto* select = owner ? static_cast<SelectComp*>(owner->GetComponent(SelectComp::kCompID)) : nullptr;
+  return select && select->kind == SelectComp::kBase;
+}
 
 }  // namespace
 
@@ -53,14 +93,47 @@ bool PlayerInfo::RemoveUnit(uint32_t id) {
   } else {
     --otherUnits;
   }
+  // The last queen is gone and none is on its way: the bases build one.
+  if (otherUnits == 0 && queuedQueens.empty()) {
+    queuedQueens.push_back(RandomInt(0, 2));
+    CallOnBases("BuildEmergencyQueen", id);
+  }
   return true;
 }
 
-void PlayerInfo::AddGathered(int32_t) {}
+void PlayerInfo::AddGathered(int32_t colour) {
+  if (colour < 0 || colour >= static_cast<int32_t>(std::size(resources))) return;
+  if (++resources[colour] < kResourcesPerQueen) return;
+  resources[colour] -= kResourcesPerQueen;
+  queuedQueens.push_back(colour);
+  CallOnBases("BuildNextQueen", 0);
+}
 
-void PlayerInfo::ApplyEnhancements(UnitComp*) {}
+void PlayerInfo::CallOnBases(const char* function, uint32_t skipped) {
+  // The walk works on a copy: a base's handler may change the table.
+  std::vector<Cog*> bases;
+  for (const auto& [id, unit] : units) {
+    if (id != skipped && IsBaseCog(*unit)) bases.push_back(unit->GetOwner());
+  }
+  for (Cog* base : bases) base->CallFunction(function);
+}
 
-void PlayerInfo::ApplyUpgrade(int32_t) {}
+void PlayerInfo::ApplyEnhancements(UnitComp* unit) {
+  for (const auto& [key, upgrade] : upgrades) {
+    if (upgrade.done && ApplyEffect(upgrade.name, *unit)) unit->mValue += kEnhancementValue;
+  }
+}
+
+void PlayerInfo::ApplyUpgrade(int32_t key) {
+  auto found = upgrades.find(key);
+  // Applied once: a second finish of the same research changes nothing.
+  if (found == upgrades.end() || found->second.done) return;
+  found->second.done = true;
+  for (const auto& [id, unit] : units) {
+    ApplyEffect(found->second.name, *unit);
+    unit->mValue += kEnhancementValue;
+  }
+}
 
 bool PlayerInfo::IsFriendly(int32_t player) const { return player == number || allies.count(player) != 0; }
 

@@ -78,9 +78,14 @@ class PlayerInfo {
   // Counts the unit out (it stays in units until its cog is destroyed);
   // false when the id is not one of the player's units.
   bool RemoveUnit(uint32_t id);
-  // A resource of that colour delivered to one of the player's bases.
+  // A resource of that colour (0 to 2) delivered to one of the player's
+  // bases; every third of a colour queues a queen of it on every base.
   void AddGathered(int32_t colour);
+  // The finished enhancements that apply to the unit, each raising its
+  // threat value by 25.
   void ApplyEnhancements(UnitComp* unit);
+  // Marks the upgrade done and applies it to every unit; an unknown key or
+  // an upgrade already done changes nothing.
   void ApplyUpgrade(int32_t key);
   // The player's own number or one of its allies.
   bool IsFriendly(int32_t player) const;
@@ -100,6 +105,10 @@ class PlayerInfo {
   std::map<int32_t, UpgradeInfo> upgrades;
   int32_t otherUnits = 0;
   int32_t bases = 0;
+
+ private:
+  // Calls the function directly on every base of the player but one.
+  void CallOnBases(const char* function, uint32_t skipped);
 };
 
 // The colour of a player's colour index; grey-black for any index off the

@@ -13,6 +13,8 @@ uniform sampler2D EffectMap;
 uniform samplerCube Environment;
 uniform vec4 Ambient = vec4(0.2, 0.2, 0.2, 1.0);
 uniform vec4 Diffuse = vec4(1.0, 1.0, 1.0, 1.0);
+// A selected model is blended toward this colour by its alpha.
+uniform vec4 Highlight = vec4(0.0, 0.0, 0.0, 0.0);
 uniform float Power = 0.0;
 
 sampler DiffuseMap { MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; }
@@ -48,6 +50,7 @@ fragment Lit {
     float diffuse = max(dot(n, normalize(LightPos.xyz - vWorldPosition)), 0.0);
     vec4 texel = texture(DiffuseMap, vTexCoord);
     vec3 colour = texel.rgb * (Ambient.rgb + Diffuse.rgb * diffuse);
+    colour = mix(colour, Highlight.rgb, Highlight.a);
     outColor = vec4(min(colour, vec3(1.0)), texel.a * Diffuse.a);
   }
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace win32 {
 namespace {
@@ -21,22 +23,29 @@ std::mutex& RegistryLock() {
   return lock;
 }
 
-std::map<std::string, std::unique_ptr<NamedMutex>>& Registry() {
-  static std::map<std::string, std::unique_ptr<NamedMutex>> registry;
+// Looked up by the name as given: opening a mutex that exists (the network
+// does it for every message) allocates nothing.
+using MutexRegistry = std::map<std::string, std::unique_ptr<NamedMutex>, std::less<>>;
+
+MutexRegistry& Registry() {
+  static MutexRegistry registry;
   return registry;
 }
 
 }  // namespace
 
 HANDLE CreateMutexA(const char* name) {
+  std::string_view key = name ? name : "";
   std::lock_guard<std::mutex> guard(RegistryLock());
-  auto& slot = Registry()[name ? name : ""];
-  if (!slot) {
-    slot = std::make_unique<NamedMutex>();
-    slot->name = name ? name : "";
+  MutexRegistry& registry = Registry();
+  auto found = registry.find(key);
+  if (found == registry.end()) {
+    auto created = std::make_unique<NamedMutex>();
+    created->name = key;
+    found = registry.emplace(std::string(key), std::move(created)).first;
   }
-  ++slot->handles;
-  return slot.get();
+  ++found->second->handles;
+  return found->second.get();
 }
 
 uint32_t WaitForSingleObject(HANDLE mutex, uint32_t milliseconds) {

@@ -38,7 +38,6 @@ const int kLocalPorts[] = {kGamePort, kDiscoveryPort, kUnclaimedPort};
 int64_t gNanoseconds = 0;
 int64_t FuzzClock() { return gNanoseconds; }
 
-
 struct Record64 {
   uint8_t bytes[64];
 };
@@ -54,6 +53,7 @@ class FuzzReceiver : public CogOf<FuzzReceiver, PlainCog> {
     type.AddFunction("FuzzPoint", &FuzzReceiver::Point);
     type.AddFunction("FuzzRecord", &FuzzReceiver::Record);
     type.AddFunction("FuzzReset", &FuzzReceiver::ResetNetwork);
+    type.AddFunction("FuzzEcho", &FuzzReceiver::Echo);
   }
   void Init(uint32_t) override {
     for (const char* channel : {"Game", "Input", "Console"})
@@ -68,6 +68,12 @@ class FuzzReceiver : public CogOf<FuzzReceiver, PlainCog> {
   void Point(Vector3) {}
   void Record(Record64) {}
   void ResetNetwork() { NetworkZaxel::Instance()->GetNetController()->Reset(); }
+  // A reliable call back to the other side: what inputs make the module send
+  // waits unconfirmed while they leave it unacknowledged.
+  void Echo() {
+    NetController* controller = NetworkZaxel::Instance()->GetNetController();
+    controller->SendFunction("Game", "FuzzNone", Param(), !controller->IsServer());
+  }
 };
 CogTypeRegistrar<FuzzReceiver> sReceiver("FuzzReceiver");
 
@@ -79,7 +85,7 @@ struct World {
     network.SetClock(&FuzzClock);
     NetFunctionList& list = network.GetNetFunctions();
     for (const char* function :
-         {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint", "FuzzRecord", "FuzzReset"}) {
+         {"FuzzNone", "FuzzInt", "FuzzTwo", "FuzzText", "FuzzPoint", "FuzzRecord", "FuzzReset", "FuzzEcho"}) {
       list.Allow("Game", function, NetDirection::kBoth);
     }
     list.Allow("Console", "quit", NetDirection::kBoth);
@@ -148,17 +154,29 @@ struct World {
     sockets.TakeSent();
   }
 
+  // Every peer's lists full is the most the module may hold after an input,
+  // beside its small tables.
+  static constexpr size_t kMaxPeers = 3;
+  static constexpr size_t kMaxHeldBytes =
+      kMaxPeers * (sizeof(PeerRecord) +
+                   (NetworkZaxel::kMaxUnconfirmed + NetworkZaxel::kOutOfOrderWindow) * sizeof(NetMessage)) +
+      64 * 1024;
+  // The sockets of the ports the controller and the advertiser claim.
+  static constexpr size_t kMaxOpenSockets = 16;
+
   void CheckBounds() {
     NetworkZaxel& network = *NetworkZaxel::Instance();
-    bool within =
-        network.QueuedMessageCount() == 0 && network.PeerCount() <= 3 &&
-        network.RoundTripCount() <= 3 &&
-        controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
+    bool within = network.QueuedMessageCount() == 0 && network.PeerCount() <= kMaxPeers &&
+                  network.RoundTripCount() <= kMaxPeers && network.HeldBytes() <= kMaxHeldBytes &&
+                  sockets.SocketCount() <= kMaxOpenSockets &&
+                  controller->GetAdvertiser()->GetFoundServers().size() <= NetAdvertise::kMaxFoundServers;
     for (const char* sender : kSenders) {
       const PeerRecord* record = network.FindPeer(AddressKey(MakeSocketAddress(sender, 0)));
-      if (record &&
-          record->outOfOrder.size() > static_cast<size_t>(NetworkZaxel::kOutOfOrderWindow))
+      if (!record) continue;
+      if (record->outOfOrder.size() > static_cast<size_t>(NetworkZaxel::kOutOfOrderWindow) ||
+          record->unconfirmed.size() > NetworkZaxel::kMaxUnconfirmed) {
         within = false;
+      }
     }
     if (!within) std::abort();
   }

@@ -1,6 +1,8 @@
 // The Network Controller: discovery, connecting, accepting, pings and lost
 // connections.
 
+#include <algorithm>
+
 #include "network/support/ControllerFixture.h"
 
 namespace {
@@ -10,7 +12,40 @@ using test::kDiscoveryPort;
 using test::kGamePort;
 using test::kPresencePort;
 
-class NetControllerTest : public test::ControllerTest {};
+class NetControllerTest : public test::ControllerTest {
+ protected:
+  // A server whose player 3 (10.0.0.3) is connected; its connection
+  // information waits unconfirmed from now on.
+  void ServePlayerThree() {
+    recorder->acceptAs = 3;
+    controller->StartServer(1);
+    net.sockets.InjectConnection(net.sockets.FindBound(kPresencePort, true), Address("10.0.0.3", 45000));
+    ASSERT_TRUE(net.UpdateUntil([&] { return controller->IsConnected(); }));
+    ASSERT_EQ(net.sockets.OpenConnections().size(), 1u);
+  }
+
+  void SendToPlayerThree(int count) {
+    Param block(7);
+    for (int i = 0; i < count; ++i) controller->SendFunctionTo("Game", "NetSelect", block, 3);
+  }
+
+  size_t CallCount(const std::string& call) const {
+    return static_cast<size_t>(std::count(recorder->calls.begin(), recorder->calls.end(), call));
+  }
+
+  // Dropped once: the line, the player removed, the record and the
+  // connection gone, and nothing more in later frames.
+  void ExpectPlayerThreeDroppedOnce() {
+    EXPECT_TRUE(net.ConsoleHas("Peer 10.0.0.3 stopped acknowledging"));
+    EXPECT_EQ(CallCount("RemovePlayer 3"), 1u);
+    EXPECT_EQ(net.Network().FindPeer(AddressKey(Address("10.0.0.3", 0))), nullptr);
+    EXPECT_EQ(controller->GetUDP().GetPeers().count(3), 0u);
+    EXPECT_TRUE(net.sockets.OpenConnections().empty());
+    SendToPlayerThree(1);
+    for (int i = 0; i < 3; ++i) Step(40000);
+    EXPECT_EQ(CallCount("RemovePlayer 3"), 1u);
+  }
+};
 
 TEST_F(NetControllerTest, AServerAdvertisesItsPortsEveryFiveSeconds) {
   Step(0);
@@ -166,6 +201,50 @@ TEST_F(NetControllerTest, AClientThatLosesItsServerDisconnects) {
   ASSERT_EQ(open.size(), 1u);
   net.sockets.CloseFromPeer(open[0]);
   ASSERT_TRUE(net.UpdateUntil([&] { return Called("NetDisconnect 1"); }));
+}
+
+// The age counts from a message's first sending: the resend passes that
+// stamp it anew on its way out do not make it younger.
+TEST_F(NetControllerTest, APlayerWhoseOldestMessageWaitsOverThirtySecondsIsRemovedOnce) {
+  ServePlayerThree();
+  for (int second = 1; second < 30; ++second) {
+    Step(1000);
+    SendToPlayerThree(1);
+  }
+  Step(1000);  // 30 s exactly
+  EXPECT_EQ(CallCount("RemovePlayer 3"), 0u);
+  EXPECT_NE(net.Network().FindPeer(AddressKey(Address("10.0.0.3", 0))), nullptr);
+  Step(1);
+  ExpectPlayerThreeDroppedOnce();
+}
+
+TEST_F(NetControllerTest, APlayerWithMoreThanTheCountUnconfirmedIsRemovedOnce) {
+  ServePlayerThree();
+  SendToPlayerThree(static_cast<int>(NetworkZaxel::kMaxUnconfirmed) - 1);  // with the information
+  Step(16);
+  EXPECT_EQ(CallCount("RemovePlayer 3"), 0u);
+  SendToPlayerThree(1);
+  Step(16);
+  ExpectPlayerThreeDroppedOnce();
+}
+
+TEST_F(NetControllerTest, AClientWhoseServerStopsAcknowledgingDisconnects) {
+  ConnectAsClient("10.0.0.2");
+  ASSERT_EQ(net.sockets.OpenConnections().size(), 1u);
+  controller->SendFunction("Game", "NetSelect", Param(7), true);
+  for (int second = 0; second < 30; ++second) Step(1000);
+  Step(1);
+  EXPECT_TRUE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
+  EXPECT_TRUE(Called("NetDisconnect 1"));
+  EXPECT_EQ(net.Network().FindPeer(AddressKey(Address("10.0.0.2", 0))), nullptr);
+  EXPECT_TRUE(controller->GetUDP().GetPeers().empty());
+  EXPECT_TRUE(net.sockets.OpenConnections().empty());
+  // What the server still sends is a stranger's: taken once, not filed again.
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetSelect", 2, test::U32Bytes(1) + test::U32Bytes(2)),
+             "10.0.0.2");
+  Step(16);
+  Step(16);
+  EXPECT_EQ(net.Network().QueuedMessageCount(), 0u);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // A test cog on "Game" drives it: the server accepts every client and
 // greets it; a client searches, connects, says hello and both exchange a
 // numbered run of reliable named functions, checking that each arrives
-// once and in order. Everything it reports goes to the console (ZAXEL_LOG).
+// once and in order. With --keep-sending the server goes on sending N
+// reliable messages a frame to every client that said hello. Everything it
+// reports goes to the console (ZAXEL_LOG).
 //
-//   net_peer server|client [--messages N] [--loss] [--stream FILE] [--fail-after N]
+//   net_peer server|client [--messages N] [--loss] [--keep-sending N] [--stream FILE]
+//                          [--fail-after N]
 //   net_peer refusal       (sends outside the loopback range; all refused)
 //
 // SIGTERM ends it cleanly; --fail-after N raises a failed assertion N frames
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Network/NetController.h"
@@ -37,12 +41,12 @@ struct Options {
   bool server = false;
   bool refusal = false;
   int messages = 0;
+  int keepSending = 0;
   bool loss = false;
   std::string stream = "Data/NetController.xml";
   int failAfter = -1;
 };
 Options gOptions;
-
 
 void Report(const std::string& line) { GetConsole().AddLine(line); }
 
@@ -51,6 +55,9 @@ void ReportRefusals() {
 }
 
 NetController* Controller() { return NetworkZaxel::Instance()->GetNetController(); }
+
+class NetPeerCog;
+NetPeerCog* gPeer = nullptr;
 
 class NetPeerCog : public CogOf<NetPeerCog, PlainCog> {
  public:
@@ -62,9 +69,11 @@ class NetPeerCog : public CogOf<NetPeerCog, PlainCog> {
     type.AddFunction("NetDisconnect", &NetPeerCog::NetDisconnect);
     type.AddFunction("NetTestHello", &NetPeerCog::NetTestHello);
     type.AddFunction("NetTestSeq", &NetPeerCog::NetTestSeq);
+    type.AddFunction("NetTestTick", &NetPeerCog::NetTestTick);
   }
 
   void Init(uint32_t) override {
+    gPeer = this;
     CoreEngine::Instance()->Subscribe("Game", this);
     if (gOptions.server) {
       Controller()->StartServer(kServerId);
@@ -100,12 +109,32 @@ class NetPeerCog : public CogOf<NetPeerCog, PlainCog> {
 
   void RemovePlayer(int32_t id) {
     Report("RemovePlayer " + std::to_string(id));
+    mClients.erase(id);
     ReportRefusals();
   }
 
   void NetDisconnect(int32_t id) { Report("NetDisconnect " + std::to_string(id)); }
 
-  void NetTestHello(std::string text) { Report("Hello: " + text); }
+  // A client that says hello has settled in; the steady sending starts then.
+  void NetTestHello(std::string text) {
+    Report("Hello: " + text);
+    const std::string prefix = "hello from ";
+    if (text.rfind(prefix, 0) == 0) mClients.insert(std::atoi(text.c_str() + prefix.size()));
+  }
+
+  // Reported at each thousand, so tests see the messages flow.
+  void NetTestTick() {
+    if (++mTicks % 1000 == 0) Report("Ticks " + std::to_string(mTicks));
+  }
+
+  // Once a frame: the --keep-sending messages to every client.
+  void KeepSending() {
+    for (int32_t client : mClients) {
+      for (int i = 0; i < gOptions.keepSending; ++i) {
+        Controller()->SendFunctionTo("Game", "NetTestTick", Param(), client);
+      }
+    }
+  }
 
   void NetTestSeq(int32_t sender, int32_t seq) {
     int32_t& expected = mExpected[sender];
@@ -139,6 +168,8 @@ class NetPeerCog : public CogOf<NetPeerCog, PlainCog> {
   int32_t mNextId = 2;
   int32_t mOwnId = -1;
   std::map<int32_t, int32_t> mExpected;
+  std::set<int32_t> mClients;
+  int64_t mTicks = 0;
 };
 
 CogTypeRegistrar<NetPeerCog> sRegistrar("NetPeerCog");
@@ -147,6 +178,7 @@ void AllowTestCalls(NetworkZaxel& network) {
   NetFunctionList& list = network.GetNetFunctions();
   list.Allow("Game", "NetTestHello", NetDirection::kToServer);
   list.Allow("Game", "NetTestSeq", NetDirection::kBoth);
+  list.Allow("Game", "NetTestTick", NetDirection::kToClients);
 }
 
 // Sends to addresses outside 127.0.0.0/8 through the layer; in test mode
@@ -181,6 +213,8 @@ bool ReadOptions(int argc, char** argv) {
       gOptions.loss = true;
     } else if (option == "--messages" && i + 1 < argc) {
       gOptions.messages = std::atoi(argv[++i]);
+    } else if (option == "--keep-sending" && i + 1 < argc) {
+      gOptions.keepSending = std::atoi(argv[++i]);
     } else if (option == "--stream" && i + 1 < argc) {
       gOptions.stream = argv[++i];
     } else if (option == "--fail-after" && i + 1 < argc) {
@@ -197,8 +231,8 @@ bool ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv)) {
     std::fprintf(stderr,
-                 "usage: net_peer server|client|refusal [--messages N] [--loss] [--stream FILE] "
-                 "[--fail-after N]\n");
+                 "usage: net_peer server|client|refusal [--messages N] [--loss] [--keep-sending N] "
+                 "[--stream FILE] [--fail-after N]\n");
     return 2;
   }
   if (gOptions.refusal) {
@@ -222,6 +256,7 @@ int main(int argc, char** argv) {
         Assert("frame != failAfter", "net_peer", __LINE__, "Failing on request");
       }
       core.RunFrame();
+      if (gPeer) gPeer->KeepSending();
       win32::Sleep(5);
     }
     ReportRefusals();

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,15 @@ class Machine {
     return HasLine(Log(), line);
   }
   void Signal(int signal) { kill(mPid, signal); }
+  // The process's resident memory in kB (0 once it is gone).
+  long ResidentKB() const {
+    std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+  }
   bool WaitForExit(int seconds) {
     auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
@@ -112,9 +122,17 @@ class Machine {
   int mStatus = 0;
 };
 
+// Runs of these tests from other checkouts on this machine use the same
+// addresses: each run takes ports of its own.
+int RunPortBase() {
+  static const int base = 1000 + static_cast<int>(getpid() % 40) * 150;
+  return base;
+}
+
 // The game's network data with other port numbers, so that tests running
 // side by side do not hear each other.
-std::string DataWithPorts(const std::string& folder, int offset) {
+std::string DataWithPorts(const std::string& folder, int testOffset) {
+  const int offset = RunPortBase() + testOffset;
   std::string data = folder + "/Data";
   std::filesystem::create_directories(data);
   for (const char* file : {"NetController.xml", "NetAd.xml"}) {
@@ -141,9 +159,10 @@ std::string RefusalCount(const std::string& log) {
 }
 
 TEST(NetworkProcessTest, TwoMachinesFindEachOtherConnectAndNoticeALostClient) {
-  Machine server("server", "127.0.0.2", QV_GAME_DIR, {"server", "--messages", "3"});
+  std::string folder = DataWithPorts("two_machines", 0);
+  Machine server("server", "127.0.0.2", folder, {"server", "--messages", "3"});
   ASSERT_TRUE(server.WaitForLine("Serving", 20));
-  Machine client("client", "127.0.0.3", QV_GAME_DIR, {"client", "--messages", "3"});
+  Machine client("client", "127.0.0.3", folder, {"client", "--messages", "3"});
   ASSERT_TRUE(client.Started());
   EXPECT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
   EXPECT_TRUE(server.WaitForLine("Hello: hello from 2", 20));
@@ -183,6 +202,46 @@ TEST(NetworkProcessTest, EightClientsUnderLossGetEveryMessageOnceAndInOrder) {
     EXPECT_EQ(client->Log().find("OUT OF ORDER"), std::string::npos);
     EXPECT_EQ(RefusalCount(client->Log()), "0");
   }
+}
+
+// A client that stops (SIGSTOP) while the server keeps sending it reliable
+// messages: the server gives it up as lost and frees what it kept for it;
+// the client, let go on, finds its connection closed.
+TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenItGoesOn) {
+  std::string folder = DataWithPorts("stopped_client", 120);
+  Machine server("server", "127.0.0.2", folder, {"server", "--keep-sending", "1"});
+  ASSERT_TRUE(server.WaitForLine("Serving", 20));
+  Machine client("client", "127.0.0.3", folder, {"client"});
+  ASSERT_TRUE(client.WaitForLine("GotConnectionInfo 2 1", 40));
+  // The client keeps up: one a frame leaves its socket room for a stall of
+  // a second or so (one lost would leave it behind for good, a new one a
+  // frame against five resent every 5 s).
+  ASSERT_TRUE(client.WaitForLine("Ticks 1000", 30));
+  long before = server.ResidentKB();
+
+  // Stopped, it confirms nothing: the server gives it up when the oldest
+  // message has waited 30 s or 4,096 are waiting, whichever comes first.
+  client.Signal(SIGSTOP);
+  auto stopped = Clock::now();
+  long peak = before;
+  while (!HasLine(server.Log(), "Peer 127.0.0.3 stopped acknowledging") &&
+         Clock::now() - stopped < std::chrono::seconds(40)) {
+    peak = std::max(peak, server.ResidentKB());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(HasLine(server.Log(), "Peer 127.0.0.3 stopped acknowledging"));
+  EXPECT_TRUE(server.WaitForLine("RemovePlayer 2", 5));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  long after = server.ResidentKB();
+  EXPECT_GT(peak, before + 512) << "the server kept nothing for the stopped client";
+  EXPECT_LE(after, before + before / 10) << "before " << before << " kB, peak " << peak << " kB";
+
+  client.Signal(SIGCONT);
+  EXPECT_TRUE(client.WaitForLine("NetDisconnect 1", 20));
+  client.Signal(SIGTERM);
+  EXPECT_TRUE(client.WaitForExit(20));
+  server.Signal(SIGTERM);
+  EXPECT_TRUE(server.WaitForExit(20));
 }
 
 // A failed assertion with the socket threads running (the server listens

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
+#include "Network/NetController.h"
 #include "network/support/NetTestSupport.h"
 
 namespace {
@@ -269,6 +272,68 @@ TEST_F(ReliabilityTest, PingAnswersSetTheAcknowledgementAndRoundTripOfPeersOnly)
   size_t before = net.Network().RoundTripCount();
   answer(Address("10.0.0.50", kPort), -1, 15);
   EXPECT_EQ(net.Network().RoundTripCount(), before);
+}
+
+// One message a second for 75 s to a peer that confirms all it has only
+// every 25 s: within the limit, so the peer is kept and every message goes
+// out, first in its number's order, waits in order and is confirmed.
+TEST_F(ReliabilityTest, APeerThatAcknowledgesAfterTwentyFiveSecondsKeepsEveryMessageInOrder) {
+  std::vector<int32_t> firstSent;
+  for (int32_t second = 0; second < 75; ++second) {
+    SendReliable(static_cast<uint32_t>(second));
+    test::AdvanceFakeTimeMs(1000);
+    if (second % 5 == 4) net.Network().Resend(peer, NetController::kResendsPerPass);
+    if (second % 25 == 24) {
+      ASSERT_NE(net.Network().FindPeer(AddressKey(peer)), nullptr) << "dropped at " << second;
+      std::vector<int32_t> waiting;
+      for (const NetMessage& message : Record().unconfirmed) waiting.push_back(message.mSeq);
+      std::vector<int32_t> expected(25);
+      std::iota(expected.begin(), expected.end(), second - 24);
+      EXPECT_EQ(waiting, expected);
+      Arrive(second / 25, 0, second);
+    }
+    net.Network().Update();
+    for (const NetMessage& message : SentMessages()) {
+      if (firstSent.empty() || message.mSeq > firstSent.back()) firstSent.push_back(message.mSeq);
+    }
+  }
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
+  ASSERT_NE(net.Network().FindPeer(AddressKey(peer)), nullptr);
+  EXPECT_TRUE(Record().unconfirmed.empty());
+  std::vector<int32_t> all(75);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(firstSent, all);
+}
+
+// Forty seconds between two updates is this machine's own stall (a level
+// loading): the peer, neither pinged nor heard meanwhile, is not blamed.
+TEST_F(ReliabilityTest, AStallOfThisMachineIsNotHeldAgainstThePeer) {
+  SendReliable(0);
+  net.Network().Update();
+  test::AdvanceFakeTimeMs(40000);
+  net.Network().Update();
+  ASSERT_NE(net.Network().FindPeer(AddressKey(peer)), nullptr);
+  Arrive(0, 0, 0);  // its acknowledgement, which waited for this machine
+  net.Network().Update();
+  EXPECT_TRUE(Record().unconfirmed.empty());
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.2 stopped acknowledging"));
+}
+
+// A port holds a bounded number of messages between two updates. A
+// reliable message that finds it full is not taken, so the peer's resend
+// brings it; an unreliable one is gone.
+TEST_F(ReliabilityTest, AFullPortLeavesAReliableMessageToItsResend) {
+  const int32_t full = static_cast<int32_t>(NetworkZaxel::kMaxQueuedPerPort);
+  for (int32_t seq = 0; seq < full; ++seq) Arrive(seq, static_cast<uint32_t>(seq));
+  Arrive(full, static_cast<uint32_t>(full));
+  NetMessage unreliable = Arriving(MakeMessage(50, false, -1, 999999, -1, U32Bytes(999999)), peer);
+  net.Network().AddRecvMessage(unreliable, false);
+  EXPECT_EQ(Record().lastInOrder, full - 1);
+  EXPECT_EQ(Delivered().size(), static_cast<size_t>(full));
+
+  cog->received.clear();
+  Arrive(full, 2000000);
+  EXPECT_EQ(Delivered(), std::vector<uint32_t>{static_cast<uint32_t>(full)});
 }
 
 }  // namespace

@@ -53,8 +53,13 @@
 #include "logic/controllers/DevController.h"
 #include "logic/controllers/FallingCog.h"
 #include "logic/units/AbilityInfo.h"
+#include "logic/units/Base.h"
+#include "logic/units/BasePoint.h"
+#include "logic/units/CreepSpawn.h"
 #include "logic/units/Gatherable.h"
 #include "logic/units/Queen.h"
+#include "logic/units/ResSpawner.h"
+#include "logic/units/Resource.h"
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
 #include "physics/AccelerateComponent.h"
@@ -203,6 +208,23 @@ std::vector<StreamedType> AllTypes() {
                        TwoMethods(queen.mModel.GetMethods());
                        queen.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
                      }),
+      CogType<Base>("Base",
+                    [](Base& base) {
+                      TwoMethods(base.mModel.GetMethods());
+                      base.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
+                    }),
+      CogType<Resource>("Resource",
+                        [](Resource& resource) {
+                          TwoMethods(resource.mModel.GetMethods());
+                          resource.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
+                        }),
+      CogType<ResSpawner>("ResSpawner",
+                          [](ResSpawner& spawner) {
+                            TwoMethods(spawner.mModel.GetMethods());
+                            spawner.mSound.AddSound("a", "SFX/a.ogg", 1, 2, true, 3.0f, false, true, 7.0f);
+                          }),
+      CogType<CreepSpawn>("CreepSpawn"),
+      CogType<BasePoint>("BasePoint", [](BasePoint& point) { TwoMethods(point.mModel.GetMethods()); }),
       CogType<DevController>("DevController"),
       CogType<FallingCog>("FallingCog", [](FallingCog& cog) { TwoMethods(cog.ModelC.GetMethods()); }),
       CogType<AudioController>(

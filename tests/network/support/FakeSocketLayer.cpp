@@ -40,8 +40,7 @@ winsock::SOCKET FakeSocketLayer::FindBound(int port, bool tcp) {
   std::lock_guard<std::mutex> guard(mLock);
   winsock::SOCKET found = winsock::INVALID_SOCKET;
   for (auto& [id, socket] : mSockets) {
-    if (socket.open && socket.tcp == tcp && !socket.connection &&
-        winsock::ntohs(socket.local.sin_port) == port) {
+    if (socket.tcp == tcp && !socket.connection && winsock::ntohs(socket.local.sin_port) == port) {
       found = id;
     }
   }
@@ -65,7 +64,7 @@ std::vector<winsock::SOCKET> FakeSocketLayer::OpenConnections() {
   std::lock_guard<std::mutex> guard(mLock);
   std::vector<winsock::SOCKET> open;
   for (auto& [id, socket] : mSockets) {
-    if (socket.open && socket.connection) open.push_back(id);
+    if (socket.connection) open.push_back(id);
   }
   return open;
 }
@@ -73,6 +72,11 @@ std::vector<winsock::SOCKET> FakeSocketLayer::OpenConnections() {
 bool FakeSocketLayer::IsOpen(winsock::SOCKET socket) {
   std::lock_guard<std::mutex> guard(mLock);
   return Find(socket) != nullptr;
+}
+
+size_t FakeSocketLayer::SocketCount() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mSockets.size();
 }
 
 size_t FakeSocketLayer::PendingCount(winsock::SOCKET socket) {
@@ -94,7 +98,7 @@ void FakeSocketLayer::SetConnectResult(bool succeeds) {
 
 FakeSocketLayer::FakeSocket* FakeSocketLayer::Find(winsock::SOCKET socket) {
   auto found = mSockets.find(socket);
-  return found != mSockets.end() && found->second.open ? &found->second : nullptr;
+  return found != mSockets.end() ? &found->second : nullptr;
 }
 
 bool FakeSocketLayer::ReadyToRead(const FakeSocket& socket) const {
@@ -159,7 +163,7 @@ void FakeSocketLayer::SetLongestWait(std::chrono::microseconds wait) {
 
 std::vector<winsock::SOCKADDR_IN> FakeSocketLayer::ConnectTargets() {
   std::lock_guard<std::mutex> guard(mLock);
-  return mConnectTargets;
+  return {mConnectTargets.begin(), mConnectTargets.end()};
 }
 
 int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN& address) {
@@ -167,6 +171,7 @@ int FakeSocketLayer::Connect(winsock::SOCKET socket, const winsock::SOCKADDR_IN&
   FakeSocket* target = Find(socket);
   if (!target) return Fail(winsock::WSAENOTSOCK);
   mConnectTargets.push_back(address);
+  if (mConnectTargets.size() > kKeptConnectTargets) mConnectTargets.pop_front();
   if (!mConnectSucceeds) return Fail(winsock::WSAECONNREFUSED);
   target->connection = true;
   if (target->local.sin_port == 0) target->local.sin_port = winsock::htons(mNextEphemeral++);
@@ -273,9 +278,11 @@ int FakeSocketLayer::RecvFrom(winsock::SOCKET socket, void* buffer, int length, 
 
 int FakeSocketLayer::CloseSocket(winsock::SOCKET socket) {
   std::lock_guard<std::mutex> guard(mLock);
-  FakeSocket* target = Find(socket);
-  if (!target) return Fail(winsock::WSAENOTSOCK);
-  target->open = false;
+  if (!Find(socket)) return Fail(winsock::WSAENOTSOCK);
+  // A closed socket is forgotten: a program that opens sockets for as long
+  // as it runs (a fuzz target's millions of inputs) must not grow the
+  // table. Handles are never given out twice, so it stays unknown.
+  mSockets.erase(socket);
   mChanged.notify_all();
   return 0;
 }

@@ -43,6 +43,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   // The open connected or accepted sockets.
   std::vector<winsock::SOCKET> OpenConnections();
   bool IsOpen(winsock::SOCKET socket);
+  // The sockets open now.
+  size_t SocketCount();
   // Datagrams or bytes waiting on the socket.
   size_t PendingCount(winsock::SOCKET socket);
   // While set, reads wait (to hold a thread inside the layer).
@@ -51,7 +53,8 @@ class FakeSocketLayer : public winsock::SocketLayer {
   void SetConnectResult(bool succeeds);
   // The longest a select waits at a time (5 ms unless set).
   void SetLongestWait(std::chrono::microseconds wait);
-  // Where connects went, in order.
+  // Where the last kKeptConnectTargets connects went, in order.
+  static constexpr size_t kKeptConnectTargets = 64;
   std::vector<winsock::SOCKADDR_IN> ConnectTargets();
 
   // ---- the layer ----
@@ -80,7 +83,6 @@ class FakeSocketLayer : public winsock::SocketLayer {
  private:
   struct FakeSocket {
     bool tcp = false;
-    bool open = true;
     bool listening = false;
     bool connection = false;
     bool peerClosed = false;
@@ -103,7 +105,7 @@ class FakeSocketLayer : public winsock::SocketLayer {
   bool mReadsBlocked = false;
   bool mConnectSucceeds = true;
   std::chrono::microseconds mLongestWait{5000};
-  std::vector<winsock::SOCKADDR_IN> mConnectTargets;
+  std::deque<winsock::SOCKADDR_IN> mConnectTargets;
 };
 
 }  // namespace test

@@ -1,0 +1,98 @@
+#pragma once
+// A test machine of a network match: a peer program (logic_peer or
+// units_peer) started in its own copy of the game folder on its own
+// loopback address, with its console log and the file it writes at hand.
+// Destroying it ends the program (SIGTERM, then a wait).
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logic/LogicTestSupport.h"
+
+extern char** environ;
+
+namespace logictest {
+
+using Clock = std::chrono::steady_clock;
+
+class Machine {
+ public:
+  Machine(const char* program, const std::string& role, const std::string& address, const std::string& folder)
+      : mLog(folder + "/console.log"), mMatch(folder + "/match.txt") {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      if (std::string(*entry).rfind("ZAXEL_NET", 0) != 0 && std::string(*entry).rfind("ZAXEL_LOG", 0) != 0) {
+        environment.push_back(*entry);
+      }
+    }
+    environment.push_back("ZAXEL_NET_BIND=" + address);
+    environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
+    environment.push_back("ZAXEL_LOG=" + mLog);
+    std::vector<std::string> arguments = {program, role, mMatch};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    mStarted = posix_spawn(&mPid, program, &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Machine() {
+    if (!mStarted) return;
+    kill(mPid, SIGTERM);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && waitpid(mPid, nullptr, WNOHANG) != mPid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(mPid, SIGKILL);
+    waitpid(mPid, nullptr, 0);
+  }
+  bool Started() const { return mStarted; }
+  std::string Log() const { return ReadText(mLog); }
+  std::string Match() const { return ReadText(mMatch); }
+  const std::string& MatchFile() const { return mMatch; }
+  bool HasLine(const std::string& line) const { return CountLines(line) > 0; }
+  // Lines of the log that start so.
+  size_t CountLines(const std::string& line) const {
+    size_t count = 0;
+    std::istringstream lines(Log());
+    for (std::string current; std::getline(lines, current);) count += current.rfind(line, 0) == 0;
+    return count;
+  }
+  bool WaitForLines(const std::string& line, size_t count, int seconds) const {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+      if (CountLines(line) >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return CountLines(line) >= count;
+  }
+  bool WaitForLine(const std::string& line, int seconds) const {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+      if (HasLine(line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return HasLine(line);
+  }
+
+ private:
+  std::string mLog;
+  std::string mMatch;
+  pid_t mPid = 0;
+  bool mStarted = false;
+};
+
+}  // namespace logictest
