@@ -34,6 +34,7 @@ start_game="740 420"
 prompt_ok="676 392"
 slot_name() { echo "177 $((76 + $1 * 6144 / 100))"; }  # row 0 to 7
 slot_queen() { echo "420 $((76 + $1 * 6144 / 100))"; }
+map_up="724 40"
 time_up="724 304"
 speed_up="724 266"
 res_down="760 342"
@@ -51,6 +52,41 @@ setup_script() {
     click $frame $(slot_name $row)
     frame=$((frame + 10))
   done
+}
+
+# A test level on LevelTwo's terrain: the given start places (x z pairs),
+# no resource spawners. It replaces the second level of the set-up's list,
+# so one click on the map's up arrow chooses it.
+test_level() {
+  {
+    sed '/<list name="mStartNodes"/,$d' Data/LevelTwo.xml
+    echo "    <list name=\"mStartNodes\" size=\"$(($# / 2))\" type=\"vector\">"
+    while [ $# -gt 0 ]; do
+      echo "      <vector><real name=\"x\">$1</real><real name=\"y\">0</real><real name=\"z\">$2</real></vector>"
+      shift 2
+    done
+    echo '    </list>'
+    echo '    <list name="mBaseNodes" size="0" type="vector"></list>'
+    echo '    <list name="mCreepNodes" size="0" type="vector"></list>'
+    echo '    <list name="mResSpawnNodes" size="0" type="vector"></list>'
+    echo '  </cog>'
+    echo '</Stream>'
+  } > Data/Ending.xml
+  sed -i 's|<string>Data/Crater.xml</string>|<string>Data/Ending.xml</string>|' Config/Logic.xml
+}
+
+# The set-up of a duel on the test level: Ultra Fast, no resources at the
+# start, the player's queen stepped to aggressive (one click: random ->
+# aggressive) and the bot's by the given number of clicks.
+duel_setup() {
+  local bot_clicks=$1 frame=220 i
+  click $frame $map_up
+  frame=$((frame + 10))
+  for i in 1 2; do click $frame $speed_up; frame=$((frame + 10)); done
+  for i in 1 2 3 4 5; do click $frame $res_down; frame=$((frame + 10)); done
+  click $frame $(slot_queen 0)
+  frame=$((frame + 10))
+  for ((i = 0; i < bot_clicks; i++)); do click $frame $(slot_queen 1); frame=$((frame + 10)); done
 }
 
 # The lines no run of this test may log.
@@ -85,6 +121,29 @@ case $ending in
       click $exit_frame $main_exit
     } > ui.script
     expected="Prompt: Times Up!"
+    ;;
+  won)
+    # The bot's intelligent queen beside the player's aggressive one: the
+    # player attacks her and, once she is dead and the base builds its
+    # emergency queen (unprotected while it does), the base.
+    test_level 120 120 180 140
+    {
+      setup_script
+      duel_setup 3   # random -> aggressive -> defensive -> intelligent
+      click 340 $start_game
+    } > ui.script
+    menu_frame=125 setup_frame=335 prompt_frame=1100 ok_frame=1110 back_frame=1140 exit_frame=1150 last=1250
+    expected="Prompt: You have Won!"
+    ;;
+  lost)
+    test_level 120 120 180 140
+    {
+      setup_script
+      duel_setup 2   # random -> aggressive -> defensive
+      click 330 $start_game
+    } > ui.script
+    menu_frame=125 setup_frame=325 prompt_frame=1100 ok_frame=1110 back_frame=1140 exit_frame=1150 last=1250
+    expected="Prompt: You have Lost!"
     ;;
   *) fail "unknown ending $ending" ;;
 esac
