@@ -36,15 +36,18 @@ done
 menu=build/game/capture/frame_700.png
 [ -f "$menu" ] || fail "no capture of the main menu"
 cp "$menu" "$keep/main_menu.png"
-# The main menu's four buttons stand in the middle column: blue, lighter
-# than the scene around them.
+# The main menu's four buttons stand in the middle column: blue, and
+# unlike the scene beside them.
 mean() { convert "$menu" -crop "$1" +repage -format "%[fx:round(255*mean.$2)]" info:; }
 buttons=236x208+394+264
+beside=236x208+40+264
 red=$(mean $buttons r)
 blue=$(mean $buttons b)
-beside=$(convert "$menu" -crop 236x208+40+264 +repage -format "%[fx:round(255*mean.b)]" info:)
-[ "$blue" -gt $((red + 30)) ] && [ "$blue" -gt $((beside + 10)) ] ||
-  fail "no main menu in the capture (buttons red $red blue $blue, beside $beside)"
+convert "$menu" -crop $buttons +repage column.png
+convert "$menu" -crop $beside +repage scene.png
+apart=$(compare -metric MAE column.png scene.png null: 2>&1 | sed 's/ .*//' | awk '{ printf "%d", $1 / 257 }')
+[ "$blue" -gt $((red + 30)) ] && [ "$apart" -gt 30 ] ||
+  fail "no main menu in the capture (buttons red $red blue $blue, $apart from the scene beside)"
 
 binary_time=$(stat -c %Y build/quorvane)
 rm -f build/game/run.log
