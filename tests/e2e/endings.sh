@@ -21,7 +21,7 @@ mkdir -p "$keep"
 # A click at the point: the pointer jumps there and moves a little, so the
 # GUI sees it there, then the left (or the given) button goes down and up.
 click() {
-  local frame=$1 x=$2 y=$3 button=${4:-left}
+  local frame=$1 x=$2 y=$3 button=${4:-left} i
   echo "$frame moveto $x $y"
   for i in 1 2 3; do echo "$((frame + i)) move $((i % 2 ? 1 : -1)) 0"; done
   echo "$((frame + 5)) button down $button"
@@ -38,6 +38,10 @@ map_up="724 40"
 time_up="724 304"
 speed_up="724 266"
 res_down="760 342"
+# On the test level the camera starts over the player's queen; the bot's
+# queen and base stand here on the screen.
+bot_queen="724 310"
+bot_base="628 150"
 
 # The set-up every run starts with: the intro ended by a click at frame 20,
 # the main menu once its fade is over (frame 125), Single Player, rows 3
@@ -76,17 +80,37 @@ test_level() {
 }
 
 # The set-up of a duel on the test level: Ultra Fast, no resources at the
-# start, the player's queen stepped to aggressive (one click: random ->
-# aggressive) and the bot's by the given number of clicks.
+# start, the two first queens stepped by clicks on their icons (from
+# random: 1 aggressive, 2 defensive, 3 intelligent), Start Game at frame
+# 360; the level is loaded a few frames later.
 duel_setup() {
-  local bot_clicks=$1 frame=220 i
+  local player_clicks=$1 bot_clicks=$2 frame=220 i
   click $frame $map_up
   frame=$((frame + 10))
   for i in 1 2; do click $frame $speed_up; frame=$((frame + 10)); done
   for i in 1 2 3 4 5; do click $frame $res_down; frame=$((frame + 10)); done
-  click $frame $(slot_queen 0)
-  frame=$((frame + 10))
+  for ((i = 0; i < player_clicks; i++)); do click $frame $(slot_queen 0); frame=$((frame + 10)); done
   for ((i = 0; i < bot_clicks; i++)); do click $frame $(slot_queen 1); frame=$((frame + 10)); done
+  click 360 $start_game
+}
+
+# Until a match ends its frame is not known: from the given frame on, every
+# 50 frames the screen is captured (f + 4), OK clicked (down at f + 5), the
+# screen captured again (f + 25) and Exit clicked. Before the prompt the
+# clicks fall on the ground (a left click there drops the selection, so the
+# orders come before the first cycle); the first OK after it returns to the
+# main menu, and that cycle's Exit ends the run. The last cycle's captures
+# are the prompt and the main menu.
+answer_cycles() {
+  local frame
+  for ((frame = $1; frame < $2; frame += 50)); do
+    click $frame $prompt_ok
+    click $((frame + 30)) $main_exit
+  done
+}
+cycle_captures() {
+  local frame
+  for ((frame = $1; frame < $2; frame += 50)); do printf ',%d,%d' $((frame + 4)) $((frame + 25)); done
 }
 
 # The lines no run of this test may log.
@@ -109,7 +133,7 @@ case $ending in
   timesup)
     # Only the clock may end this match: the bot stands still.
     sed -i 's|<bool name="RunBots">true</bool>|<bool name="RunBots">false</bool>|' Config/AI.xml
-    menu_frame=125 setup_frame=255 prompt_frame=1840 ok_frame=1850 back_frame=1880 exit_frame=1890 last=1990
+    menu_frame=125 setup_frame=255 prompt_frame=1840 ok_frame=1850 back_frame=1880 exit_frame=1890 last=1990 cycles=
     {
       setup_script
       click 220 $time_up   # None -> 5 Minutes
@@ -123,32 +147,39 @@ case $ending in
     expected="Prompt: Times Up!"
     ;;
   won)
-    # The bot's intelligent queen beside the player's aggressive one: the
-    # player attacks her and, once she is dead and the base builds its
-    # emergency queen (unprotected while it does), the base.
+    # The bot's intelligent queen beside the player's aggressive one. The
+    # player right-clicks her (an attack); once she is dead her base builds
+    # an emergency queen and is unprotected while it does, and the player's
+    # right-clicks go to the base.
     test_level 120 120 180 140
     {
       setup_script
-      duel_setup 3   # random -> aggressive -> defensive -> intelligent
-      click 340 $start_game
+      duel_setup 1 3
+      for ((frame = 380; frame < 460; frame += 20)); do click $frame $bot_queen right; done
+      for ((frame = 460; frame < 880; frame += 15)); do click $frame $bot_base right; done
+      answer_cycles 900 2500
     } > ui.script
-    menu_frame=125 setup_frame=335 prompt_frame=1100 ok_frame=1110 back_frame=1140 exit_frame=1150 last=1250
+    menu_frame=125 setup_frame=358 last=2600 cycles="$(cycle_captures 900 2500)"
     expected="Prompt: You have Won!"
     ;;
   lost)
+    # The player's intelligent queen sent against the bot's aggressive one:
+    # she dies, and the bot's queen destroys the player's base while it
+    # builds the emergency queen.
     test_level 120 120 180 140
     {
       setup_script
-      duel_setup 2   # random -> aggressive -> defensive
-      click 330 $start_game
+      duel_setup 3 1
+      for ((frame = 380; frame < 560; frame += 20)); do click $frame $bot_queen right; done
+      answer_cycles 600 3500
     } > ui.script
-    menu_frame=125 setup_frame=325 prompt_frame=1100 ok_frame=1110 back_frame=1140 exit_frame=1150 last=1250
+    menu_frame=125 setup_frame=358 last=3600 cycles="$(cycle_captures 600 3500)"
     expected="Prompt: You have Lost!"
     ;;
   *) fail "unknown ending $ending" ;;
 esac
 
-frames="$menu_frame,$setup_frame,$prompt_frame,$back_frame,$((last - 10))"
+frames="$menu_frame,$setup_frame${prompt_frame:+,$prompt_frame,$back_frame}$cycles,$((last - 10))"
 ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=$last ZAXEL_LOG="$game/run.log" \
   ZAXEL_INPUT_SCRIPT=ui.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=$frames \
   ALSOFT_DRIVERS=null "$QV_BUILD/quorvane" 2> run.err || { tail -n 20 run.err >&2; fail "quorvane exited with $?"; }
@@ -160,6 +191,13 @@ for other in "Prompt: Times Up!" "Prompt: You have Won!" "Prompt: You have Lost!
   [ "$other" = "$expected" ] && continue
   ! grep -qF "$other" run.log || fail "'$other' was shown too"
 done
+if [ -n "$cycles" ]; then
+  back_frame=$(ls capture | sed -n 's/^frame_\([0-9]*\)\.png$/\1/p' | sort -n | awk -v c="$cycles" '
+    BEGIN { n = split(c, list, ","); for (i = 1; i <= n; i++) if (list[i] != "" && (list[i] - 25) % 50 == 0) late[list[i]] = 1 }
+    $1 in late { last = $1 } END { print last }')
+  [ -n "$back_frame" ] || fail "no answer cycle was captured"
+  prompt_frame=$((back_frame - 21))
+fi
 for frame in $menu_frame $setup_frame $prompt_frame $back_frame; do
   [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"
 done
