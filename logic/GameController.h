@@ -46,6 +46,10 @@ class GameController : public CogOf<GameController, PlainCog> {
   GameController& operator=(const GameController&) = delete;
 
   static void Register(CogClass& type);
+  // The cog files of the unit kinds and the queen types, and the intro's
+  // files, as the game controller opens them.
+  static std::vector<std::string> UnitFiles();
+  static std::vector<std::string> IntroFiles();
   std::string GetName() const override { return "Quorvane Game Controller"; }
   // Joins "Game", "Menu" and "Console" and enters itself in the logic module.
   void Init(uint32_t value) override;

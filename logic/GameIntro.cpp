@@ -165,3 +165,5 @@ void GameController::IntroClick() {
   for (const char* sound : {"Ferolan", "Guitar", "Drums"}) StopSound(sound);
   EndIntro();
 }
+
+std::vector<std::string> GameController::IntroFiles() { return {kIntroFile, kIntroPicture}; }

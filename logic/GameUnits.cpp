@@ -174,6 +174,13 @@ void GameController::NetCreate(const SpawnInfo& received, uint32_t id) {
   if (!dataFile.empty()) ReadCogFile(cog, dataFile);
   cog->Setup(0);
   EnterUnit(cog, record, id);
+  // A client's loading chose no queen: its own arrive later, from the
+  // server. The first one is chosen and looked at, as the server's loading
+  // does with its own.
+  if (announced && record.kind == SpawnInfo::kQueen && record.player == mLocalPlayer && !GetQueen(1)) {
+    InputController* input = Logic().mInput;
+    if (input && !input->GetSelection()) input->ChooseQueen(0);
+  }
   // A creep of a wave: its spawn point counts and guides it. Any other
   // neutral record's link is -1 or a resource spawner's id.
   if (record.player == 0 && record.link >= 0 && record.link < static_cast<int32_t>(mCreepSpawns.size())) {
@@ -273,4 +280,11 @@ void GameController::ForgetUnit(uint32_t id) {
   mResSpawners.erase(id);
   mPendingRemoval.erase(id);
   std::erase_if(mCreepSpawns, [id](const CogHandle& spawn) { return spawn.GetID() == id; });
+}
+
+std::vector<std::string> GameController::UnitFiles() {
+  std::vector<std::string> files;
+  for (const KindInfo& kind : kKinds) files.emplace_back(kind.dataFile);
+  files.insert(files.end(), std::begin(kQueenFiles), std::end(kQueenFiles));
+  return files;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/win32/Win32.h"
 #include "zaxel/CoreEngine.h"
 #include "zaxel/Param.h"
 
@@ -39,6 +40,7 @@ void Console::Log(const std::string& text) {
 
 void Console::AddLine(const std::string& text) {
   Log(text);
+  win32::NotifyConsoleLine(text);
   if (std::this_thread::get_id() != mMainThread) {
     std::lock_guard<std::mutex> guard(mQueueLock);
     mQueued.push_back(text);

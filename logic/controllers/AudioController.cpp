@@ -179,3 +179,9 @@ void AudioController::DecMusicVolume() {
   if (AudioZaxel* audio = AudioZaxel::Instance())
     audio->SetMusicVolume(audio->GetMusicVolume() - kVolumeStep);
 }
+
+std::vector<std::string> AudioController::SoundFiles() {
+  std::vector<std::string> files;
+  for (const EffectEntry& effect : kEffects) files.emplace_back(effect.file);
+  return files;
+}

@@ -25,6 +25,9 @@ class AudioController : public CogOf<AudioController, PlainCog> {
   AudioController& operator=(const AudioController&) = delete;
 
   static void Register(CogClass& type);
+  // The files of the interface and event sounds, as the sound player opens
+  // them.
+  static std::vector<std::string> SoundFiles();
   std::string GetName() const override { return "Audio Controller"; }
 
   void WriteXML(XMLWriter& writer) override;

@@ -89,6 +89,8 @@ void MenuController::NetText(std::string text) {
   if (mCurrentWindow != mGameSetupWindow->Name || !mGameSetupWindow->mChat.visible) return;
   const std::string line = CleanChatLine(std::move(text));
   mGameSetupWindow->mChat.AddLine(line);
+  // The console keeps the chat too, so a run's log shows what was said.
+  GetConsole().AddLine("Chat: " + line);
   if (Logic().mServer) RelayChat(line);
 }
 

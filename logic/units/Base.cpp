@@ -299,3 +299,9 @@ void Base::SetNetUpdate(NetBuffer& packet) {
   if (difference > 1) AddBoids(difference);
   if (difference < -1) KillBoids(-difference);
 }
+
+std::vector<std::string> Base::NamedFiles() {
+  std::vector<std::string> files;
+  for (const SoundInfo& sound : kSounds) files.emplace_back(sound.file);
+  return files;
+}

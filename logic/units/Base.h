@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Network/NetBuffer.h"
 #include "Network/NetUpdateComp.h"
@@ -62,6 +63,8 @@ class Base : public CogOf<Base, PositionalCog>, public UnitInterface, public Net
   Base& operator=(const Base&) = delete;
 
   static void Register(CogClass& type);
+  // Every file the base names in code: its sounds.
+  static std::vector<std::string> NamedFiles();
   // The select component's ObjectName ("Base" after Create).
   std::string GetName() const override { return mSelect.ObjectName; }
   void WriteXML(XMLWriter& writer) override;

@@ -219,3 +219,12 @@ void Queen::OnSelect(int32_t player) {
 }
 
 void Queen::OnDeselect(int32_t) { mModel.Deselect(); }
+
+std::vector<std::string> Queen::NamedFiles() {
+  std::vector<std::string> files;
+  for (const TypeInfo& type : kTypes) {
+    files.insert(files.end(), {type.shotTexture, type.attackSound, type.attack2Sound});
+  }
+  for (const SoundInfo& sound : kSounds) files.emplace_back(sound.file);
+  return files;
+}

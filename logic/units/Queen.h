@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Network/NetBuffer.h"
 #include "Network/NetUpdateComp.h"
@@ -70,6 +71,8 @@ class Queen : public CogOf<Queen, PositionalCog>, public UnitInterface, public N
   Queen& operator=(const Queen&) = delete;
 
   static void Register(CogClass& type);
+  // Every file the queen types name in code: shot textures and sounds.
+  static std::vector<std::string> NamedFiles();
   // The selection component's ObjectName.
   std::string GetName() const override { return mSelect.ObjectName; }
   void WriteXML(XMLWriter& writer) override;

@@ -224,3 +224,10 @@ void Resource::SetNetUpdate(NetBuffer& packet) {
   UnitPlacement placement;
   if (ReadPlacementPacket(packet, placement)) ApplyPlacement(*this, placement);
 }
+
+std::vector<std::string> Resource::NamedFiles() {
+  std::vector<std::string> files;
+  for (const ColourEntry& colour : kColours) files.insert(files.end(), {colour.material, colour.model});
+  for (const SoundEntry& sound : kSounds) files.emplace_back(sound.file);
+  return files;
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Network/NetBuffer.h"
 #include "Network/NetUpdateComp.h"
@@ -38,6 +39,8 @@ class Resource : public CogOf<Resource, PositionalCog>, public ResourceInterface
   static constexpr const char* kThrownMethod = "Mem";
 
   static void Register(CogClass& type);
+  // Every file the resource colours and sounds name in code.
+  static std::vector<std::string> NamedFiles();
   // The display name of the colour ("Unknown Resource" off the table).
   std::string GetName() const override;
   void WriteXML(XMLWriter& writer) override;

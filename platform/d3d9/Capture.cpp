@@ -12,14 +12,22 @@
 
 namespace d3d9 {
 
+// Frames by number (ZAXEL_CAPTURE_FRAMES) and by name (asked for by the
+// input script, taken in the frame they were asked in).
 void IDirect3DDevice9::CaptureIfAsked() {
   DeviceCore& core = *mCore;
   if (core.captureFolder.empty()) return;
   uint64_t frame = win32::GetFrameNumber();
-  if (std::find(core.captureFrames.begin(), core.captureFrames.end(), frame) ==
+  if (std::find(core.captureFrames.begin(), core.captureFrames.end(), frame) !=
       core.captureFrames.end()) {
-    return;
+    WriteCapture("frame_" + std::to_string(frame));
   }
+  std::string named;
+  while (win32::TakeCaptureRequest(&named)) WriteCapture(named);
+}
+
+void IDirect3DDevice9::WriteCapture(const std::string& name) {
+  DeviceCore& core = *mCore;
   std::error_code error;
   std::filesystem::create_directories(core.captureFolder, error);
   int width = int(core.backWidth), height = int(core.backHeight);
@@ -28,7 +36,7 @@ void IDirect3DDevice9::CaptureIfAsked() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // The back buffer holds the top row first, as PNG wants it.
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  std::string file = core.captureFolder + "/frame_" + std::to_string(frame) + ".png";
+  std::string file = core.captureFolder + "/" + name + ".png";
   if (!stbi_write_png(file.c_str(), width, height, 3, pixels.data(), width * 3)) {
     std::fprintf(stderr, "d3d9: could not write the capture %s\n", file.c_str());
   }

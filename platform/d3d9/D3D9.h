@@ -23,9 +23,11 @@
 //   without a display it cannot be made.
 // - ZAXEL_CAPTURE=DIR and ZAXEL_CAPTURE_FRAMES=N,M,...: Present writes the
 //   back buffer of those frames (the message pump's frame numbers) as
-//   DIR/frame_N.png.
+//   DIR/frame_N.png; a capture asked for by name (win32::RequestCapture)
+//   is written as DIR/<name>.png.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
@@ -373,6 +375,7 @@ class IDirect3DDevice9 final : public Unknown {
   void ApplyRenderStates();
   void BindFixedFunction();
   void CaptureIfAsked();
+  void WriteCapture(const std::string& name);
   IDirect3DVertexDeclaration9* DeclarationForFVF(uint32_t fvf);
 
   std::shared_ptr<DeviceCore> mCore;

@@ -70,8 +70,9 @@ bool CreateContext(DeviceCore& core, win32::HWND window, uint32_t width, uint32_
 void ReadCaptureSettings(DeviceCore& core) {
   const char* folder = std::getenv("ZAXEL_CAPTURE");
   const char* frames = std::getenv("ZAXEL_CAPTURE_FRAMES");
-  if (!folder || !*folder || !frames) return;
+  if (!folder || !*folder) return;
   core.captureFolder = folder;
+  if (!frames) return;
   const char* p = frames;
   while (*p) {
     char* end = nullptr;

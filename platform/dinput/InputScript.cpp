@@ -1,11 +1,13 @@
 #include "platform/dinput/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "platform/dinput/InputHub.h"
@@ -71,10 +73,35 @@ bool ParseButton(const std::string& token, int32_t* button) {
   return true;
 }
 
+// A wait's text: the rest of its line without the blanks around it.
+bool ParseWait(std::istringstream& words, ScriptEvent* event) {
+  std::string rest;
+  std::getline(words, rest);
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const size_t last = rest.find_last_not_of(" \t");
+  event->kind = Kind::Wait;
+  event->text = rest.substr(first, last - first + 1);
+  return true;
+}
+
+// A capture's name becomes a file name: nothing that could leave the folder.
+bool ParseCaptureName(const std::string& name, ScriptEvent* event) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  }
+  event->kind = Kind::Capture;
+  event->text = name;
+  return true;
+}
+
 // The event of one line after its frame number; false when it cannot be read.
 bool ParseEvent(std::istringstream& words, KeyNameLookup lookup, ScriptEvent* event) {
   std::string verb, first, second, extra;
-  words >> verb >> first >> second;
+  words >> verb;
+  if (verb == "wait") return ParseWait(words, event);
+  words >> first >> second;
   if (words >> extra) return false;
   if (verb == "key" && (first == "down" || first == "up")) {
     event->kind = first == "down" ? Kind::KeyDown : Kind::KeyUp;
@@ -92,6 +119,7 @@ bool ParseEvent(std::istringstream& words, KeyNameLookup lookup, ScriptEvent* ev
     event->kind = Kind::Wheel;
     return ParseInt(first, &event->a);
   }
+  if (verb == "capture" && second.empty()) return ParseCaptureName(first, event);
   if (verb == "focus" && second.empty() && (first == "lost" || first == "gained")) {
     event->kind = first == "lost" ? Kind::FocusLost : Kind::FocusGained;
     return true;
@@ -99,11 +127,12 @@ bool ParseEvent(std::istringstream& words, KeyNameLookup lookup, ScriptEvent* ev
   return false;
 }
 
-class ScriptPlayer {
+// The script of ZAXEL_INPUT_SCRIPT, fed into the input hub.
+class EnvironmentScript {
  public:
-  static ScriptPlayer& Get() {
-    static ScriptPlayer player;
-    return player;
+  static EnvironmentScript& Get() {
+    static EnvironmentScript script;
+    return script;
   }
 
   void Load(const char* file) {
@@ -115,20 +144,23 @@ class ScriptPlayer {
     std::ostringstream text;
     text << in.rdbuf();
     std::vector<std::string> errors;
-    mEvents = ParseInputScript(text.str(), gLookup, &errors);
+    mPlayer = std::make_unique<ScriptPlayer>(ParseInputScript(text.str(), gLookup, &errors));
     for (const std::string& error : errors)
       std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT %s: %s\n", file, error.c_str());
-    std::stable_sort(mEvents.begin(), mEvents.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    win32::SetConsoleLineObserver(&EnvironmentScript::OnConsoleLine);
   }
 
   void Play(uint64_t frame) {
-    while (mNext < mEvents.size() && mEvents[mNext].frame <= frame) Apply(mEvents[mNext++]);
+    if (mPlayer) mPlayer->Play(frame, [this](const ScriptEvent& event) { Apply(event); });
   }
 
   bool mLoaded = false;
 
  private:
+  static void OnConsoleLine(const std::string& line) {
+    if (ScriptPlayer* player = Get().mPlayer.get()) player->NoteConsoleLine(line);
+  }
+
   void Apply(const ScriptEvent& event) {
     InputHub& hub = InputHub::Get();
     switch (event.kind) {
@@ -153,6 +185,11 @@ class ScriptPlayer {
       case Kind::FocusGained:
         hub.OnFocus(WindowId(hub.GetInputWindow()), event.kind == Kind::FocusGained);
         break;
+      case Kind::Capture:
+        win32::RequestCapture(event.text);
+        break;
+      case Kind::Wait:
+        break;
     }
   }
 
@@ -169,8 +206,7 @@ class ScriptPlayer {
                              static_cast<int32_t>(static_cast<int64_t>(y) - from.y), 0);
   }
 
-  std::vector<ScriptEvent> mEvents;
-  size_t mNext = 0;
+  std::unique_ptr<ScriptPlayer> mPlayer;
   win32::POINT mCursor;
 };
 
@@ -178,9 +214,65 @@ class ScriptPlayer {
 
 void SetKeyNameLookup(KeyNameLookup lookup) { gLookup = lookup; }
 
+// Stage by stage in frame order; a wait comes after every other line of
+// its stage, and no sooner than its own frame.
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : mEvents(std::move(events)) {
+  std::stable_sort(mEvents.begin(), mEvents.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    if (a.stage != b.stage) return a.stage < b.stage;
+    const bool aWaits = a.kind == Kind::Wait, bWaits = b.kind == Kind::Wait;
+    if (aWaits != bWaits) return bWaits;
+    return a.frame < b.frame;
+  });
+}
+
+void ScriptPlayer::Play(uint64_t frame, const Apply& apply) {
+  if (!mArmed) ArmStage();
+  mWaiting = false;
+  while (mNext < mEvents.size()) {
+    const ScriptEvent& event = mEvents[mNext];
+    if (frame < mBase || event.frame > frame - mBase) return;
+    if (event.kind == Kind::Wait) {
+      {
+        std::lock_guard<std::mutex> guard(mWatchLock);
+        mWaiting = !mSeen;
+      }
+      if (mWaiting) return;
+      ++mNext;
+      // The line was printed during the frame before this one at the latest.
+      mBase = frame > 0 ? frame - 1 : 0;
+      ArmStage();
+      continue;
+    }
+    ++mNext;
+    // apply may print on the console, so the watch is not held here.
+    apply(event);
+  }
+}
+
+// Watches for the line the stage that starts now waits for, from now on.
+void ScriptPlayer::ArmStage() {
+  mArmed = true;
+  std::string awaited;
+  for (size_t i = mNext; i < mEvents.size(); ++i) {
+    if (mEvents[i].kind == Kind::Wait) {
+      awaited = mEvents[i].text;
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> guard(mWatchLock);
+  mAwaited = std::move(awaited);
+  mSeen = false;
+}
+
+void ScriptPlayer::NoteConsoleLine(const std::string& line) {
+  std::lock_guard<std::mutex> guard(mWatchLock);
+  if (!mAwaited.empty() && !mSeen && line.find(mAwaited) != std::string::npos) mSeen = true;
+}
+
 std::vector<ScriptEvent> ParseInputScript(const std::string& text, KeyNameLookup lookup,
                                           std::vector<std::string>* errors) {
   std::vector<ScriptEvent> events;
+  uint32_t stage = 0;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
@@ -190,6 +282,8 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text, KeyNameLookup
     if (!(words >> frame) || frame[0] == '#') continue;
     ScriptEvent event;
     if (ParseFrame(frame, &event.frame) && ParseEvent(words, lookup, &event)) {
+      event.stage = stage;
+      if (event.kind == ScriptEvent::Kind::Wait) ++stage;
       events.push_back(event);
     } else if (errors) {
       errors->push_back("line " + std::to_string(number) + ": cannot read \"" + line + "\"");
@@ -199,13 +293,13 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text, KeyNameLookup
 }
 
 void LoadInputScriptFromEnvironment() {
-  ScriptPlayer& player = ScriptPlayer::Get();
+  EnvironmentScript& player = EnvironmentScript::Get();
   if (player.mLoaded) return;
   player.mLoaded = true;
   const char* file = std::getenv("ZAXEL_INPUT_SCRIPT");
   if (file && *file) player.Load(file);
 }
 
-void PlayInputScript(uint64_t frame) { ScriptPlayer::Get().Play(frame); }
+void PlayInputScript(uint64_t frame) { EnvironmentScript::Get().Play(frame); }
 
 }  // namespace dinput

@@ -114,6 +114,18 @@ void Sleep(uint32_t milliseconds);
 // "Linux <release>" from uname.
 std::string GetOSName();
 
+// Every line the engine's console prints is offered to one observer, on
+// the thread that printed it (the input script's waits watch for lines).
+using ConsoleLineObserver = void (*)(const std::string& line);
+void SetConsoleLineObserver(ConsoleLineObserver observer);
+void NotifyConsoleLine(const std::string& line);
+
+// A capture of the back buffer asked for by name (the input script's
+// "capture" lines); the device takes it when the frame is shown.
+void RequestCapture(const std::string& name);
+// The oldest request not taken yet; false when there is none.
+bool TakeCaptureRequest(std::string* name);
+
 HMODULE LoadLibraryA(const char* file);
 void* GetProcAddress(HMODULE module, const char* name);
 void FreeLibrary(HMODULE module);

@@ -1,6 +1,9 @@
 #include "platform/winsock/Winsock.h"
 
 #include <atomic>
+#include <cstdio>
+
+#include "platform/winsock/LoopbackMode.h"
 
 namespace winsock {
 namespace {
@@ -68,6 +71,11 @@ int WSACleanup() {
   if (count <= 0) {
     tLastError = WSANOTINITIALISED;
     return SOCKET_ERROR;
+  }
+  // The last clean-up of a test-mode run tells the test what never left.
+  if (count == 1 && GetLoopbackMode().on) {
+    std::fprintf(stderr, "ZAXEL_NET_BIND: %llu sends refused\n",
+                 static_cast<unsigned long long>(RefusedSendCount()));
   }
   return 0;
 }

@@ -11,7 +11,9 @@
 // Loopback test mode (environment, read once):
 //   ZAXEL_NET_BIND=127.0.0.N      every socket binds that address, senders and
 //                                 connectors too; sends outside 127.0.0.0/8
-//                                 are refused and counted.
+//                                 are refused and counted; the last
+//                                 WSACleanup prints the count on stderr
+//                                 ("ZAXEL_NET_BIND: N sends refused").
 //   ZAXEL_NET_BROADCAST=ADDR      the destination of sends to 255.255.255.255;
 //                                 in test mode a UDP socket bound to the any
 //                                 address also hears ADDR on its port.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "io/KeyNameTable.h"
 #include "platform/dinput/DInput.h"
@@ -186,7 +187,8 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       "9 button up 3\n"
       "10 wheel -120\n"
       "11 focus lost\n"
-      "12 focus gained\n";
+      "12 focus gained\n"
+      "13 capture set-up_2\n";
   std::vector<std::string> errors;
   std::vector<ScriptEvent> events = ParseInputScript(text, &KeyNameTable::Find, &errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
@@ -199,7 +201,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       {5, Kind::KeyDown, 57, 0},   {5, Kind::KeyUp, 2, 0},        {6, Kind::KeyDown, 1, 0},
       {6, Kind::KeyDown, 10, 0},   {7, Kind::Move, -3, 4},        {8, Kind::MoveTo, 100, 200},
       {9, Kind::ButtonDown, 1, 0}, {9, Kind::ButtonUp, 3, 0},     {10, Kind::Wheel, -120, 0},
-      {11, Kind::FocusLost, 0, 0}, {12, Kind::FocusGained, 0, 0},
+      {11, Kind::FocusLost, 0, 0}, {12, Kind::FocusGained, 0, 0}, {13, Kind::Capture, 0, 0},
   };
   ASSERT_EQ(events.size(), std::size(expected));
   for (size_t i = 0; i < events.size(); ++i) {
@@ -209,6 +211,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(events[i].a, expected[i].a);
     EXPECT_EQ(events[i].b, expected[i].b);
   }
+  EXPECT_EQ(events.back().text, "set-up_2");
 }
 
 TEST(InputScript, ReportsLinesItCannotRead) {
@@ -225,6 +228,11 @@ TEST(InputScript, ReportsLinesItCannotRead) {
       "3 moveto 1 99999999999",
       "3 focus away",
       "3 jump",
+      "3 wait",  // nothing to wait for
+      "3 wait  \t",
+      "3 capture",  // a capture's name is a plain file name
+      "3 capture ../up",
+      "3 capture a b",
   };
   for (const char* line : bad) {
     std::vector<std::string> errors;
@@ -239,6 +247,63 @@ TEST(InputScript, ReportsLinesItCannotRead) {
   std::vector<std::string> errors;
   EXPECT_TRUE(ParseInputScript("1 key down A\n1 key down 30\n", nullptr, &errors).size() == 1);
   EXPECT_EQ(errors.size(), 1u);
+}
+
+// Feeds frames first..last and returns what was fed, as "frame:key" items.
+std::string PlayFrames(ScriptPlayer& player, uint64_t first, uint64_t last) {
+  std::string fed;
+  for (uint64_t frame = first; frame <= last; ++frame) {
+    player.Play(frame, [&](const ScriptEvent& event) {
+      fed += std::to_string(frame) + ":" + std::to_string(event.a) +
+             (event.kind == ScriptEvent::Kind::KeyDown ? "d " : "u ");
+    });
+  }
+  return fed;
+}
+
+TEST(InputScript, WaitsHoldTheRestUntilTheirLineIsPrinted) {
+  std::vector<std::string> errors;
+  ScriptPlayer player(
+      ParseInputScript("1 key down 30\n"
+                       "5 key up 30\n"
+                       "8 wait Level Loaded \n"  // no sooner than frame 8
+                       "3 key up 48\n"           // frames from here count from the stage's start
+                       "1 key down 48\n"
+                       "1 wait Done\n"
+                       "0 key down 46\n",
+                       nullptr, &errors));
+  ASSERT_TRUE(errors.empty()) << errors.front();
+
+  // A line printed before the script starts does not count; one printed
+  // while the stage runs does, but the wait still holds until its frame.
+  player.NoteConsoleLine("Level Loaded");
+  EXPECT_EQ(PlayFrames(player, 1, 3), "1:30d ");
+  player.NoteConsoleLine("Loading Level");
+  EXPECT_EQ(PlayFrames(player, 4, 19), "5:30u ");
+  EXPECT_TRUE(player.IsWaiting());
+
+  // Printed in frame 19: the next stage's frame 1 is frame 20, in frame order.
+  player.NoteConsoleLine("  Level Loaded in 2 s");
+  EXPECT_EQ(PlayFrames(player, 20, 30), "20:48d 22:48u ");
+  EXPECT_TRUE(player.IsWaiting());
+
+  // The console may print on a socket thread.
+  std::thread([&] { player.NoteConsoleLine("Done"); }).join();
+  EXPECT_EQ(PlayFrames(player, 31, 40), "31:46d ");
+  EXPECT_TRUE(player.IsDone());
+}
+
+TEST(InputScript, ReadsAWaitsTextAndStages) {
+  std::vector<std::string> errors;
+  std::vector<ScriptEvent> events =
+      ParseInputScript("1 key down 30\n4 wait  Prompt: Times Up! \n1 key up 30\n", nullptr, &errors);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Wait);
+  EXPECT_EQ(events[1].text, "Prompt: Times Up!");
+  EXPECT_EQ(events[1].frame, 4u);
+  EXPECT_EQ(events[0].stage, 0u);
+  EXPECT_EQ(events[1].stage, 0u);
+  EXPECT_EQ(events[2].stage, 1u);
 }
 
 }  // namespace

@@ -144,6 +144,25 @@ TEST_F(GameUnitsTest, ANetCreateOverAUnitsIdReplacesItAndTheNewCogLivesOn) {
   EXPECT_GT(mine->GetID(), 0x30000u);
 }
 
+TEST_F(GameUnitsTest, AClientChoosesItsFirstQueenWhenTheServerAnnouncesHer) {
+  // This machine a client now, player 3, with nothing selected.
+  Logic().mMultiplayer = true;
+  Logic().mServer = false;
+  Game().GotConnectionInfo(3, 1);
+  InputController& input = *Logic().mInput;
+  input.Deselect();
+  // Another player's queen is not ours to choose.
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(300, 0, 300), 4, 10, 0), uint32_t{0x20000});
+  EXPECT_EQ(input.GetSelection(), nullptr);
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(600, 0, 700), 3, 10, 1), uint32_t{0x20001});
+  ASSERT_EQ(input.GetSelection(), Select(0x20001));
+  EXPECT_NEAR(input.Position.x, 600.0f, 1.0f);
+  // A second queen leaves the choice alone.
+  input.Deselect();
+  CallFromPeer(1, "NetCreate", SpawnInfo(SpawnInfo::kQueen, Vector3(900, 0, 900), 3, 10, 2), uint32_t{0x20002});
+  EXPECT_EQ(input.GetSelection(), nullptr);
+}
+
 TEST_F(GameUnitsTest, AClientsOwnCogsTakeIdsFromTheReservedRange) {
   Game().ResetGame();
   Frame();

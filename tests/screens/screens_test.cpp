@@ -147,6 +147,8 @@ TEST_F(ScreensTest, TheNetworkSetUpsChatKeepsFiveLinesOfNineteenCharacters) {
   Menu().NetText("0123456789abcdefghijKLMNO");
   Menu().NetText("tab\there\nthere");
   EXPECT_EQ(chat.Lines.Text, "d\ne\nf\n0123456789abcdefghi\ntab here there\n");
+  // The console keeps each line as shown, so a run's log holds the chat.
+  EXPECT_EQ(GetConsole().GetLines().back(), "Chat: tab here there");
   Menu().SetChatInput("typed");
   EXPECT_EQ(chat.EnterLine.Text, "typed");
   Menu().ClearChatInput();
