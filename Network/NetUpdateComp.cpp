@@ -13,6 +13,9 @@ const char kUnknownObject[] = "Unknown Object requesting Net Update";
 }  // namespace
 
 NetUpdateComp::~NetUpdateComp() {
+  // One that never joined (a unit made only to be written) has nothing to
+  // take away.
+  if (!mJoined) return;
   if (NetworkZaxel* network = NetworkZaxel::Instance()) network->RemoveNetUpdate(this);
 }
 
@@ -31,7 +34,10 @@ void NetUpdateComp::SetOwner(Cog* owner) {
 
 void NetUpdateComp::SetNetUpdate(NetUpdateInterface* object) {
   mInterface = object;
-  if (NetworkZaxel* network = NetworkZaxel::Instance()) network->AddNetUpdate(this);
+  if (NetworkZaxel* network = NetworkZaxel::Instance()) {
+    network->AddNetUpdate(this);
+    mJoined = true;
+  }
 }
 
 void NetworkZaxel::AddNetUpdate(NetUpdateComp* component) {

@@ -47,4 +47,6 @@ class NetUpdateComp : public Component {
  private:
   uint32_t mOwnerID = 0;
   NetUpdateInterface* mInterface = nullptr;
+  // Entered in the network module's table (SetNetUpdate).
+  bool mJoined = false;
 };

@@ -42,12 +42,12 @@ constexpr uint32_t kReceiverId = 2;
 const char kSenderAddress[] = "127.0.0.2";
 const char kReceiverAddress[] = "127.0.0.3";
 constexpr auto kRoundLimit = std::chrono::seconds(120);
+constexpr auto kRawQuietEnd = std::chrono::seconds(2);
 
 struct Options {
   uint32_t messages = 100000;
   int runs = 3;
 };
-
 
 // The receiving end: counts each round's messages and checks their order.
 class NetBenchCog : public CogOf<NetBenchCog, PlainCog> {
@@ -223,15 +223,19 @@ uint32_t ReceiveRawRound(uint32_t messages) {
   SocketAddress sender = MakeSocketAddress(kSenderAddress, kRawPort);
   uint8_t datagram[NetMessage::kMaxMessageSize];
   uint32_t received = 0;
-  auto report = [&] {
-    winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender));
-  };
+  auto report = [&] { winsock::sendto(socket, &received, sizeof(received), 0, &sender, sizeof(sender)); };
   auto start = Clock::now();
+  auto heard = start;
   while (received < messages && Clock::now() - start < kRoundLimit) {
     if (!WaitReadable(socket, 10000)) {
+      // The sender does not send lost datagrams again: once it has been
+      // quiet this long its round is over, and waiting out the round's
+      // limit would only hold up the next one.
+      if (received > 0 && Clock::now() - heard > kRawQuietEnd) break;
       report();
       continue;
     }
+    heard = Clock::now();
     SocketAddress from;
     int length = sizeof(from);
     if (winsock::recvfrom(socket, datagram, sizeof(datagram), 0, &from, &length) > 0) ++received;
@@ -249,8 +253,7 @@ void RunReceiver(const Options& options, int reportPipe) {
   Endpoint receiver;
   receiver.cog->mUDP.AddPeer(kSenderId, MakeSocketAddress(kSenderAddress, kReliablePort));
   for (int run = 0; run < options.runs; ++run) {
-    RoundResult result =
-        ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
+    RoundResult result = ReceiveReliableRound(receiver, static_cast<uint32_t>(run + 1), options.messages);
     uint32_t raw = ReceiveRawRound(options.messages);
     uint32_t report[3] = {result.delivered, result.outOfOrder, raw};
     if (write(reportPipe, report, sizeof(report)) != sizeof(report)) std::exit(1);
@@ -304,8 +307,7 @@ int main(int argc, char** argv) {
     sender.cog->mUDP.AddPeer(kReceiverId, MakeSocketAddress(kReceiverAddress, kReliablePort));
     win32::Sleep(200);  // the receiver's sockets come up
     for (int run = 0; run < options.runs; ++run) {
-      double reliableSeconds =
-          SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
+      double reliableSeconds = SendReliableRound(sender, static_cast<uint32_t>(run + 1), options.messages);
       win32::Sleep(50);
       double rawSeconds = SendRawRound(options.messages);
       uint32_t report[3] = {};
@@ -314,8 +316,8 @@ int main(int argc, char** argv) {
       outOfOrder += report[1];
       reliableRates.push_back(report[0] / std::max(reliableSeconds, 1e-9));
       rawRates.push_back(report[2] / std::max(rawSeconds, 1e-9));
-      std::printf("run %d: reliable %u in %.3f s, raw %u in %.3f s\n", run + 1, report[0],
-                  reliableSeconds, report[2], rawSeconds);
+      std::printf("run %d: reliable %u in %.3f s, raw %u in %.3f s\n", run + 1, report[0], reliableSeconds,
+                  report[2], rawSeconds);
     }
   }
   waitpid(child, nullptr, 0);

@@ -28,7 +28,8 @@ class SelectComp;
 
 class GameController : public CogOf<GameController, PlainCog> {
  public:
-  static constexpr int32_t kSlotCount = 10;  // entries 1 to 8 are used
+  // The slots' table has this many entries, whatever peers send; 1 to 8 are used.
+  static constexpr int32_t kSlotCount = 10;
   static constexpr int32_t kFirstSlot = 1;
   static constexpr int32_t kLastSlot = 8;
   // Intro steps; the set-up parks the intro at kIntroSetUp.

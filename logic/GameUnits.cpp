@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int32_t kMaxBoidsPerRecord = 10000;
+// Creation records other machines send name a player up to this; others are
+// refused. Bounds the players' table.
 constexpr int32_t kMaxPlayer = 8;
 constexpr int32_t kDefaultQueenBoids = 50;
 constexpr float kHover = 25.0f;

@@ -73,6 +73,7 @@ void BotController::DoAction(std::string name, BotOrder order) {
 
 void BotController::SendAction(uint32_t unit, const std::string& name, BotOrder order) {
   order.unit = unit;
+  ++mSent[{order.player, name}];
   DoAction(name, order);
   LogicZaxel* logic = LogicZaxel::Instance();
   if (!logic || !logic->mMultiplayer) return;
@@ -80,4 +81,9 @@ void BotController::SendAction(uint32_t unit, const std::string& name, BotOrder 
   NetController* net = network ? network->FindNetController() : nullptr;
   if (!net) return;
   net->SendFunction("BotList", "DoAction", Param(name, order), false);
+}
+
+uint32_t BotController::SentCount(uint32_t player, const std::string& name) const {
+  auto found = mSent.find({player, name});
+  return found == mSent.end() ? 0 : found->second;
 }

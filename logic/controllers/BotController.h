@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "zaxel/Cog.h"
 
@@ -53,4 +55,10 @@ class BotController : public CogOf<BotController, PlainCog> {
   // Carries the order out here and, in a network game, on every other
   // machine.
   void SendAction(uint32_t unit, const std::string& name, BotOrder order);
+  // How many orders of that name the player's bot has given on this
+  // machine since the controller started: what a match run reports.
+  uint32_t SentCount(uint32_t player, const std::string& name) const;
+
+ private:
+  std::map<std::pair<uint32_t, std::string>, uint32_t> mSent;
 };

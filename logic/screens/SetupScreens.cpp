@@ -4,7 +4,9 @@
 
 // ---- PlayerSlot ----
 
+// A row shows from the start; only the screens themselves start hidden.
 PlayerSlot::PlayerSlot() {
+  Show();
   AddChild(&PlayerName);
   AddChild(&TeamColor);
   AddChild(&StartQueen);

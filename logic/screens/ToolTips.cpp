@@ -23,9 +23,14 @@ struct ToolTipFields {
 // Every announced pair is read, item by item, so a size the file does not
 // hold ends in the reader's checks rather than in an allocation.
 void ReadToolTips(const std::string& file, ToolTipTable& table) {
-  table.clear();
   XMLReader reader;
   reader.Open(file);
+  ReadToolTips(reader, table);
+  reader.Close();
+}
+
+void ReadToolTips(XMLReader& reader, ToolTipTable& table) {
+  table.clear();
   if (reader.BeginElement("map")) {
     const uint32_t count = reader.ReadAttribute("size");
     for (uint32_t i = 0; i < count; ++i) {
@@ -44,7 +49,6 @@ void ReadToolTips(const std::string& file, ToolTipTable& table) {
     }
     reader.EndElement("map");
   }
-  reader.Close();
 }
 
 bool WriteToolTips(const std::string& file, const ToolTipTable& table) {

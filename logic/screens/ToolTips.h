@@ -25,5 +25,8 @@ constexpr size_t kMaxToolTips = 1024;
 // of two pairs with one name the first stays. A missing file stops the
 // program through the reader, as a missing layout does.
 void ReadToolTips(const std::string& file, ToolTipTable& table);
+class XMLReader;
+// The same from an open reader, at the "map" element.
+void ReadToolTips(XMLReader& reader, ToolTipTable& table);
 // False, with a console line naming the file, when it cannot be written.
 bool WriteToolTips(const std::string& file, const ToolTipTable& table);

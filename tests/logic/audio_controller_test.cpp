@@ -2,7 +2,13 @@
 // on a silent device: its sound list, the calls on "Audio", the volume
 // steps and the songs the music calls point the stream at.
 
+#include <algorithm>
+
 #include "audio/AudioZaxel.h"
+#include "io/IOZaxel.h"
+#include "io/KeyNameTable.h"
+#include "logic/screens/MusicPlayer.h"
+#include "platform/dinput/DInput.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/controllers/AudioController.h"
 
@@ -118,6 +124,45 @@ TEST_F(AudioControllerTest, TheSongCallsStepThroughTheFolderAndRefreshTheMusicSc
   Frame();
   EXPECT_EQ(Logic().mMenu, nullptr);
   CallAudio("MediaPlayerCallback");
+}
+
+// The music keys of the game's key map, through the real input devices.
+class MusicKeysTest : public AudioControllerTest {
+ protected:
+  void ChooseModules(ModuleFactories& factories) override {
+    AudioControllerTest::ChooseModules(factories);
+    factories.io = &CreateIOZaxel;
+  }
+  void TearDown() override {
+    AudioControllerTest::TearDown();
+    dinput::ResetInputState();
+  }
+  void Press(const char* key) {
+    const int32_t code = KeyNameTable::GetKeyCode(key);
+    dinput::FeedKey(code, true);
+    Frame();
+    dinput::FeedKey(code, false);
+    Frame();
+  }
+};
+
+TEST_F(MusicKeysTest, APressPlaysASongAndTheMusicPlayerShowsItFromTheStart) {
+  Press("F6");  // "PlaySong"
+  ASSERT_TRUE(Audio().IsPlaying(Stream()));
+  EXPECT_EQ(Stream().SoundFilename, Song(0));
+  const MusicPlayer& player = *Menu().mMusicPlayer;
+  const int length = Controller().GetSongLength();
+  ASSERT_GT(length, 0);
+  const std::string clock = std::to_string(length / 60000) + ":" + (length / 1000 % 60 < 10 ? "0" : "") +
+                            std::to_string(length / 1000 % 60);
+  EXPECT_EQ(player.SongInfo.Text, Controller().GetSongName() + " 0:00 / " + clock);
+  Press("F8");  // "NextSong"
+  EXPECT_EQ(Stream().SoundFilename, Song(1));
+  Press("F3");  // "StopSong"
+  EXPECT_FALSE(Audio().IsPlaying(Stream()));
+  const int volume = Audio().GetMusicVolume();
+  Press("[");  // "DecMusicVol"
+  EXPECT_EQ(Audio().GetMusicVolume(), std::max(volume - 5, 0));
 }
 
 }  // namespace

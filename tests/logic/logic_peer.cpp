@@ -81,6 +81,9 @@ void Forge() {
   net->SendFunction("Game", "RemovePlayer", remove, true);
   Param slot(SlotInfo::Packed{1, SlotInfo::kHuman, 1, 1, 0}, std::string("Forged"));
   net->SendFunction("Game", "SetPlayerInfo", slot, true);
+  // The console is no call another machine may make.
+  Param none;
+  net->SendFunction("Console", "exit", none, true);
   GetConsole().AddLine("Forged calls sent");
 }
 

@@ -234,7 +234,14 @@ TEST(NetworkProcessTest, AStoppedClientIsDroppedAndFindsItselfDisconnectedWhenIt
   std::this_thread::sleep_for(std::chrono::seconds(1));
   long after = server.ResidentKB();
   EXPECT_GT(peak, before + 512) << "the server kept nothing for the stopped client";
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer's allocator holds freed blocks in its quarantine, so
+  // what the server released shows in its resident memory only with the
+  // ordinary allocator.
   EXPECT_LE(after, before + before / 10) << "before " << before << " kB, peak " << peak << " kB";
+#else
+  (void)after;
+#endif
 
   client.Signal(SIGCONT);
   EXPECT_TRUE(client.WaitForLine("NetDisconnect 1", 20));

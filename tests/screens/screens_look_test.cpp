@@ -205,6 +205,27 @@ class ScreensLookTest : public LogicHostTest {
     });
   }
 
+  // Clicks near an edge also scroll the view (the input controller's
+  // ScrollWidth is 10), and its tests click the world at the screen's
+  // centre and at (700, 450).
+  void ExpectControlsClearOfEdges(const std::string& state, bool overTheWorld) {
+    ForEachShown([&](Widget* widget, Window*) {
+      auto* image = dynamic_cast<Image*>(widget);
+      const bool control = dynamic_cast<Button*>(widget) || dynamic_cast<IconCell*>(widget) ||
+                           dynamic_cast<Toggle*>(widget) || (image && !image->Command.empty());
+      if (!control) return;
+      const Rect& r = static_cast<RectWidget*>(widget)->GetRect();
+      if (!HasArea(r)) return;
+      EXPECT_TRUE(r.left > 10 && r.top > 10 && r.right < kWidth - 10 && r.bottom < kHeight - 10)
+          << state << ": " << widget->Name << " at " << Describe(r) << " is by an edge";
+      if (!overTheWorld) return;
+      for (auto [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{700, 450}}) {
+        EXPECT_FALSE(x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            << state << ": " << widget->Name << " at " << Describe(r) << " covers " << x << "," << y;
+      }
+    });
+  }
+
   // The controls one click may reach, but those of a prompt over the rest.
   void ExpectNoOverlaps(const std::string& state, Window* modal) {
     std::vector<std::pair<std::string, Rect>> controls[2];
@@ -283,9 +304,10 @@ class ScreensLookTest : public LogicHostTest {
     }
   }
 
-  void CheckState(const std::string& state, Window* modal = nullptr) {
+  void CheckState(const std::string& state, Window* modal = nullptr, bool overTheWorld = false) {
     Frames(2);
     ExpectOnScreen(state);
+    ExpectControlsClearOfEdges(state, overTheWorld);
     ExpectTextsFit(state);
     ExpectNoOverlaps(state, modal);
     ExpectContrast(state);
@@ -388,15 +410,15 @@ TEST_F(ScreensLookTest, TheHudWithAQueenABaseAndAResourceSelected) {
   Menu().SetUnitInfo("Intelligent Queen", "Random Bot #8");
   Menu().ShowInfoPanels(true, false);
   Menu().SetPowerBars(0.9f, 0.5f, 0.3f);
-  CheckState("hud_queen");
+  CheckState("hud_queen", nullptr, true);
   Menu().SetUnitInfo("Player Base", "Main Player");
   Menu().ShowInfoPanels(false, true);
   Menu().SetConstruction("Queen", 0.5f);
-  CheckState("hud_base");
+  CheckState("hud_base", nullptr, true);
   Menu().SetUnitInfo("AGR Resource", "Neutral");
   Menu().ShowInfoPanels(false, false);
   Menu().SetUnitNanites(0, 0);
-  CheckState("hud_resource");
+  CheckState("hud_resource", nullptr, true);
   Menu().showgmenu();
   InGameMenu& menu = *Menu().mInGameMenu;
   ExpectMenuColumn("in-game menu", {&menu.ResumeGame, &menu.Options, &menu.MainMenu, &menu.ExitToWindows});

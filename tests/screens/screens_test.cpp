@@ -8,6 +8,8 @@
 
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
+#include "Network/NetAddress.h"
+#include "Network/UDPSocketComp.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
 #include "logic/LogicTestSupport.h"
@@ -16,6 +18,7 @@
 #include "logic/screens/MusicPlayer.h"
 #include "logic/screens/SetupScreens.h"
 #include "logic/screens/Tutorial.h"
+#include "screens/LoopbackPeer.h"
 #include "zaxel/Console.h"
 
 namespace logictest {
@@ -173,6 +176,32 @@ TEST_F(ScreensTest, AChatLineOffTheNetworkSetUpIsDropped) {
     EXPECT_EQ(SetUpScreen().mChat.Lines.Text, "") << c.name;
     EXPECT_EQ(SetUpScreen().mChat.EnterLine.Text, "") << c.name;
   }
+}
+
+TEST_F(ScreensTest, TheServerPassesAClientsLineToTheOtherPeersOnly) {
+  NetController* net = NetworkZaxel::Instance()->FindNetController();
+  ASSERT_NE(net, nullptr);
+  ASSERT_TRUE(net->GetUDP().HoldsPort());
+  const int port = net->GetUDP().GetPort();
+  LoopbackPeer sender("127.0.0.2", port);
+  LoopbackPeer other("127.0.0.3", port);
+  ASSERT_TRUE(sender.IsBound() && other.IsBound());
+  net->GetUDP().AddPeer(2, MakeSocketAddress("127.0.0.2", port));
+  net->GetUDP().AddPeer(3, MakeSocketAddress("127.0.0.3", port));
+  Logic().mMultiplayer = true;
+  Logic().mServer = true;
+  Menu().ShowConfigScreen();
+  net->SetCallSender(2);
+  Menu().NetText("hello from two");
+  net->SetCallSender(0);
+  EXPECT_EQ(SetUpScreen().mChat.Lines.Text, "hello from two\n");
+  EXPECT_NE(other.Received(300).find("hello from two"), std::string::npos);
+  EXPECT_EQ(sender.Received(100).find("hello from two"), std::string::npos);
+  // The server's own line goes to both.
+  Menu().NetText("from the server");
+  EXPECT_NE(other.Received(300).find("from the server"), std::string::npos);
+  EXPECT_NE(sender.Received(300).find("from the server"), std::string::npos);
+  net->GetUDP().RemoveAllPeers();
 }
 
 TEST_F(ScreensTest, QueenSlotsStandSeventyPixelsApartAndHideFromTheLast) {
