@@ -147,6 +147,9 @@ case $ending in
     expected="Prompt: Times Up!"
     ;;
   won)
+    # This run shows the intro first: the full-screen picture, then the
+    # flock's logo; a click then ends it and the run goes on as the others.
+    intro=430
     # The bot's intelligent queen beside the player's aggressive one. The
     # player right-clicks her (an attack); once she is dead her base builds
     # an emergency queen and is unprotected while it does, and the player's
@@ -179,11 +182,27 @@ case $ending in
   *) fail "unknown ending $ending" ;;
 esac
 
+# A run with the intro plays it in a first stage of the script (the wait
+# is met at once: the picture is up from the start), and every frame after
+# it moves on by the intro's length.
+if [ -n "${intro:-}" ]; then
+  {
+    echo "1 moveto 1000 20"
+    echo "150 capture intro_picture"
+    echo "420 capture intro_logo"
+    echo "$intro wait Loading Texture Textures/FL512.png"
+    cat ui.script
+  } > staged.script
+  mv staged.script ui.script
+  shift_frames() { local f out=; for f in ${1//,/ }; do out+=",$((f + intro))"; done; echo "$out"; }
+  menu_frame=$((menu_frame + intro)) setup_frame=$((setup_frame + intro)) last=$((last + intro))
+  cycles=$(shift_frames "$cycles")
+fi
 frames="$menu_frame,$setup_frame${prompt_frame:+,$prompt_frame,$back_frame}$cycles,$((last - 10))"
 ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.05 ZAXEL_QUIT_AFTER=$last ZAXEL_LOG="$game/run.log" \
   ZAXEL_INPUT_SCRIPT=ui.script ZAXEL_CAPTURE="$game/capture" ZAXEL_CAPTURE_FRAMES=$frames \
   ALSOFT_DRIVERS=null "$QV_BUILD/quorvane" 2> run.err || { tail -n 20 run.err >&2; fail "quorvane exited with $?"; }
-cp capture/*.png run.log "$keep/" 2>/dev/null
+cp capture/*.png run.log ui.script "$keep/" 2>/dev/null
 
 check_log
 expect_in_order run.log "Loading Level" "Level Loaded" "$expected" "Destroying All Cogs" "Shutting Down Zaxels"
@@ -193,7 +212,7 @@ for other in "Prompt: Times Up!" "Prompt: You have Won!" "Prompt: You have Lost!
 done
 if [ -n "$cycles" ]; then
   back_frame=$(ls capture | sed -n 's/^frame_\([0-9]*\)\.png$/\1/p' | sort -n | awk -v c="$cycles" '
-    BEGIN { n = split(c, list, ","); for (i = 1; i <= n; i++) if (list[i] != "" && (list[i] - 25) % 50 == 0) late[list[i]] = 1 }
+    BEGIN { n = split(substr(c, 2), list, ","); for (i = 2; i <= n; i += 2) late[list[i]] = 1 }
     $1 in late { last = $1 } END { print last }')
   [ -n "$back_frame" ] || fail "no answer cycle was captured"
   prompt_frame=$((back_frame - 21))
@@ -212,4 +231,19 @@ prompt_region=540x110+242+332
   fail "no prompt at frame $prompt_frame"
 d=$(region_difference capture/frame_$back_frame.png capture/frame_$menu_frame.png $buttons)
 [ "$d" -le 12 ] || fail "OK did not return to the main menu (difference $d)"
+if [ -n "${intro:-}" ]; then
+  # The picture over the whole screen, then the logo: its ring, 167 to 204
+  # pixels round the centre, brighter than the main menu's scene on both
+  # sides of the menu (which hides the rest of it).
+  for name in intro_picture intro_logo; do [ -f capture/$name.png ] || fail "no capture $name"; done
+  convert Textures/FL512.png -resize '1024x768!' picture.png
+  error=$(compare -metric MAE capture/intro_picture.png picture.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v e="$error" 'BEGIN { exit !(e < 0.05) }' || fail "the intro's first capture is not the picture (error $error)"
+  for side in 56x200+298+284 56x200+670+284; do
+    convert capture/intro_logo.png -crop $side +repage logo.png
+    convert capture/frame_$menu_frame.png -crop $side +repage scene.png
+    ring=$(convert logo.png scene.png -fx "(u.intensity - v.intensity) > 0.1" -format '%[fx:round(mean*w*h)]' info:)
+    [ "$ring" -gt 40 ] || fail "no logo in the intro's second capture ($ring pixels brighter at $side)"
+  done
+fi
 echo "endings $ending: ok"
