@@ -151,6 +151,26 @@ TEST_F(ResourceTest, OnlyTheMachineThatOwnsTheGameAttachesOnRequest) {
   EXPECT_EQ(resource->mAttachable.GetHolder(), queen->GetID());
 }
 
+TEST_F(ResourceTest, AQueenOrderedToGatherHoldsTheResourceAtEveryGameSpeed) {
+  // At the faster speeds a frame's step of a boid is longer than the
+  // distance at which it settles on its formation point.
+  for (float speed : {1.0f, 4.0f, 8.0f}) {
+    SCOPED_TRACE(speed);
+    host->core->GetFrameTimer().SetTimeScale(speed);
+    Queen* queen = MakeQueen();
+    Resource* resource = MakeResource(0);
+    Frame();  // the new queen's first idle takes over
+    CallOn(queen, "Gather", resource->GetID());
+    Seconds(10.0f);
+    EXPECT_EQ(resource->mGather.state, GatherState::Attached);
+    EXPECT_EQ(resource->mAttachable.GetHolder(), queen->GetID());
+    EXPECT_EQ(UnitOf(queen).mAction->GetType(), UnitAction::kIdle);
+    Game().Remove(queen->GetID());
+    Game().Remove(resource->GetID());
+    Frame();
+  }
+}
+
 TEST_F(ResourceTest, SelectionHighlightsWhite) {
   Resource* resource = MakeResource(0);
   CallOn(resource, "OnSelect", uint32_t{1});
