@@ -99,10 +99,15 @@ void NetController::Update() {
       mUDP.PingAll();
       mPingNow = false;
     }
+    mBacklogCountdown -= dt;
     if (mPingCountdown <= 0.0f) {
       mUDP.ResendAll(kResendsPerPass);
       mPingCountdown = kPingInterval;
       mPingNow = true;
+    }
+    if (mBacklogCountdown <= 0.0f) {
+      mUDP.ResendAll(kBacklogResendsPerPass);
+      mBacklogCountdown = kBacklogInterval;
     }
   }
 }

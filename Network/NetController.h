@@ -30,6 +30,12 @@ class NetController : public CogOf<NetController, PlainCog> {
   static constexpr float kPingInterval = 5.0f;
   static constexpr float kDefaultSearchTimeout = 10.0f;
   static constexpr int kResendsPerPass = 5;
+  // Between those passes, what is overdue goes again every second: five
+  // resends in five seconds cannot keep up with a stream of reliable
+  // messages (the object updates go every frame) once datagrams are lost,
+  // and a peer that falls behind for 30 s is dropped as silent.
+  static constexpr float kBacklogInterval = 1.0f;
+  static constexpr int kBacklogResendsPerPass = 64;
 
   NetController();
   ~NetController() override;
@@ -124,6 +130,7 @@ class NetController : public CogOf<NetController, PlainCog> {
   CogHandle mAdvertiser;
   float mAdvertCountdown = kAdvertInterval;
   float mPingCountdown = kPingInterval;
+  float mBacklogCountdown = kBacklogInterval;
   // The server this client's TCP connect reached: the only sender whose
   // connection information it takes.
   bool mHasServerAddress = false;

@@ -3,6 +3,11 @@
 // equal players should end with a winner between 10 and 30 game minutes.
 // Each run prints its figures and appends them to balance.txt in the
 // artifacts folder.
+//
+// For tuning: QV_BALANCE_DATA names a folder laid out like the game's whose
+// files replace the game's in the run's copy, and QV_BALANCE_TRACE=S lists
+// every queen and base (boids, running action, protection) each S game
+// seconds.
 
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +21,10 @@
 #include "graphics/GraphicsZaxel.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/PlayerInfo.h"
+#include "ai/FlockController.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitAction.h"
+#include "logic/units/UnitComp.h"
 #include "zaxel/ZaxelMath.h"
 
 namespace logictest {
@@ -33,6 +41,8 @@ struct BalanceCase {
   unsigned seed;
 };
 
+void PrintTo(const BalanceCase& run, std::ostream* out) { *out << run.level << " seed " << run.seed; }
+
 class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<BalanceCase> {
  protected:
   // The run draws a small window: the figures are the game's, not the
@@ -42,6 +52,31 @@ class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<Ba
     settings = std::regex_replace(settings, std::regex("\"ResolutionWidth\">\\d+<"), "\"ResolutionWidth\">320<");
     settings = std::regex_replace(settings, std::regex("\"ResolutionHeight\">\\d+<"), "\"ResolutionHeight\">240<");
     WriteText("Config/Graphics.xml", settings);
+    // Trying values: the files of this folder replace the game's.
+    if (const char* overrides = std::getenv("QV_BALANCE_DATA")) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(overrides)) {
+        if (!entry.is_regular_file()) continue;
+        WriteText(std::filesystem::relative(entry.path(), overrides).string(), ReadText(entry.path().string()));
+      }
+    }
+  }
+
+  // Every unit of the match, for following a run (QV_BALANCE_TRACE).
+  std::string Units() {
+    std::ostringstream text;
+    for (const auto& [id, select] : LogicZaxel::Instance()->mGame->GetUnits()) {
+      if (select->kind != SelectComp::kQueen && select->kind != SelectComp::kBase) continue;
+      auto* unit = static_cast<UnitComp*>(Cogs().AccessCog(id)->GetComponent(UnitComp::kCompID));
+      const Vector3& at = Cogs().AccessCog(id)->GetPositional()->Position;
+      text << "\n    " << id << " p" << select->player << (select->kind == SelectComp::kQueen ? " queen" : " base")
+           << " at " << int(at.x) << "," << int(at.z);
+      if (unit) {
+        text << " boids=" << (unit->mFlockController ? unit->mFlockController->GetNumBoids() : -1)
+             << " action=" << (unit->mAction ? unit->mAction->GetType() : -1)
+             << (unit->mInvulnerable ? " safe" : "");
+      }
+    }
+    return text.str();
   }
 
   std::string Standing() {
@@ -70,7 +105,17 @@ std::string LevelName(const std::string& file) {
 TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   const BalanceCase run = GetParam();
   SeedRandom(run.seed);
-  StartMatch(2, run.level);
+  if (const char* resources = std::getenv("QV_BALANCE_RESOURCES")) {
+    // Trying another start: that many resources round each base.
+    Game().SinglePlayer();
+    Game().mSettings.mMapFile = run.level;
+    for (int32_t slot = 3; slot <= GameController::kLastSlot; ++slot) Game().SlotClick(slot - 1);
+    Game().mSettings.mResources = std::atoi(resources);
+    Game().StartGame();
+    Frame();
+  } else {
+    StartMatch(2, run.level);
+  }
   ASSERT_TRUE(ConsoleHas("Level Loaded"));
   ASSERT_EQ(Game().GetLocalPlayer(), 1);
   AIZaxel::Instance()->AddBot(1);
@@ -82,8 +127,15 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   const auto started = std::chrono::steady_clock::now();
 
   float nextReport = kReportEvery;
+  const char* trace = std::getenv("QV_BALANCE_TRACE");
+  const float traceEvery = trace ? std::max(1.0f, static_cast<float>(std::atof(trace))) : 0.0f;
+  float nextTrace = traceEvery;
   while (!Logic().mInMenu && Game().GetElapsed() < kGiveUp) {
     Frame();
+    if (trace && Game().GetElapsed() >= nextTrace) {
+      std::cout << "  " << int(Game().GetElapsed()) << " s:" << Units() << std::endl;
+      nextTrace += traceEvery;
+    }
     if (Game().GetElapsed() >= nextReport) {
       std::cout << "  " << std::fixed << std::setprecision(1) << Game().GetElapsed() / 60.0f << " min (" << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() << " s):" << Standing()
                 << std::endl;

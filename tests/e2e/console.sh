@@ -180,16 +180,19 @@ done
 error=$(compare -metric MAE -crop 320x350+352+148 "capture/frame_$menu1.png" "capture/frame_$menu2.png" null: 2>&1 |
   sed 's/.*(\(.*\))/\1/')
 awk -v e="$error" 'BEGIN { exit !(e < 0.02) }' || fail "the main menu differs after the restart (error $error)"
-# The queen, dark on the green ground, has left the middle for the click.
-dark() {
-  convert "capture/frame_$1.png" -crop "$2" +repage -colorspace gray -threshold 15% -negate \
-    -format '%[fx:mean]' info:
+# The queen has left the middle for the click. She is told from the ground
+# by her green (the model and its selection highlight): green at least 0.3
+# above the larger of red and blue, which the grass never reaches. The boxes
+# lie in the world view, above the HUD (y < 530).
+queen() {
+  convert "capture/frame_$1.png" -crop "$2" +repage -fx 'g - max(r, b) > 0.3' -format '%[fx:mean]' info:
 }
-start_before=$(dark "$before_move" 70x70+477+345)
-start_after=$(dark "$after_move" 70x70+477+345)
-target_after=$(dark "$after_move" 90x90+635+255)
-awk -v b="$start_before" -v a="$start_after" -v t="$target_after" 'BEGIN { exit !(b > 0.01 && a < b / 2 && t > 0.01) }' ||
-  fail "the queen did not move (dark share at the start $start_before then $start_after, near the click $target_after)"
+start_before=$(queen "$before_move" 100x100+462+334)
+start_after=$(queen "$after_move" 100x100+462+334)
+target_after=$(queen "$after_move" 140x140+600+230)
+awk -v b="$start_before" -v a="$start_after" -v t="$target_after" \
+  'BEGIN { exit !(b > 0.003 && a < b / 4 && t > 0.003) }' ||
+  fail "the queen did not move (her share at the start $start_before then $start_after, near the click $target_after)"
 # The in-game menu's buttons, blue over the green ground.
 read -r red green blue < <(convert "capture/frame_$in_game_menu.png" -crop 230x35+398+283 +repage -scale 1x1! \
   -format '%[fx:r] %[fx:g] %[fx:b]' info:)

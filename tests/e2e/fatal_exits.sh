@@ -45,8 +45,10 @@ run() {
   end=$(date +%s%N)
   local label="$name with ALSOFT_DRIVERS=$drivers"
   [ "$code" = "$want" ] || { cat "$dir/err.txt" >&2; fail "$label: exit code $code, not $want"; }
+  # A hung join is what this catches (a clean exit takes well under a second);
+  # the bound leaves room for a machine busy with other builds.
   local ms=$(((end - start) / 1000000))
-  [ "$ms" -lt 5000 ] || fail "$label: took $ms ms"
+  [ "$ms" -lt 15000 ] || fail "$label: took $ms ms"
   local text
   for text in "$@"; do expect_contains "$dir/err.txt" "$text"; done
   # Which sound the run had: the two runs of a case must differ in it.

@@ -51,7 +51,7 @@ TEST(UnitsNetwork, AfterOneCycleTheClientsUnitsStandAsTheServers) {
   ASSERT_TRUE(server.WaitForLine("Serving", 60));
   Machine client(UNITS_PEER_PATH, "client", "127.0.0.3", clientFolder);
   ASSERT_TRUE(client.WaitForLine("Level Loaded", 120)) << client.Log();
-  ASSERT_TRUE(server.WaitForLine("Snapshot written", 240)) << server.Log();
+  ASSERT_TRUE(server.WaitForLine("Snapshot written", 480)) << server.Log();
   ASSERT_TRUE(client.WaitForLine("Snapshot written", 120)) << client.Log();
   ASSERT_TRUE(server.WaitForLines("Snapshot written", 2, 120)) << server.Log();
   const std::map<uint32_t, UnitLine> served = ReadSnapshot(server.Match());

@@ -2,6 +2,7 @@
 // connections.
 
 #include <algorithm>
+#include <set>
 
 #include "network/support/ControllerFixture.h"
 
@@ -226,6 +227,47 @@ TEST_F(NetControllerTest, APlayerWithMoreThanTheCountUnconfirmedIsRemovedOnce) {
   SendToPlayerThree(1);
   Step(16);
   ExpectPlayerThreeDroppedOnce();
+}
+
+// A quarter of the datagrams lost both ways for a minute while the game
+// sends twenty reliable messages a second: the resends keep up, so the
+// player is never taken for silent, and once the loss ends every message
+// is confirmed within seconds.
+TEST_F(NetControllerTest, UnderAQuarterLossTheResendsKeepUpWithTwentyMessagesASecond) {
+  ServePlayerThree();
+  int32_t inOrder = -1;  // what player 3 holds in order, and ahead of a gap
+  std::set<int32_t> ahead;
+  int datagram = 0;
+  uint32_t time = 1;
+  auto exchange = [&](bool lossy) {
+    for (const auto& [message, to] : Sent()) {
+      if (!message.mReliable || (lossy && ++datagram % 4 == 0)) continue;
+      if (message.mSeq > inOrder) ahead.insert(message.mSeq);
+      while (!ahead.empty() && *ahead.begin() <= inOrder + 1) {
+        inOrder = std::max(inOrder, *ahead.begin());
+        ahead.erase(ahead.begin());
+      }
+    }
+    if (lossy && ++datagram % 4 == 0) return;
+    NetMessage answer = test::MakeMessage(kNetPingAnswer, false, -1, time++, inOrder);
+    answer.mSystem = 1;
+    Arrive(answer, "10.0.0.3");
+  };
+  for (int step = 0; step < 600; ++step) {
+    SendToPlayerThree(2);
+    Step(100);
+    exchange(true);
+  }
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.3 stopped acknowledging"));
+  ASSERT_EQ(CallCount("RemovePlayer 3"), 0u);
+  for (int step = 0; step < 50; ++step) {
+    Step(100);
+    exchange(false);
+  }
+  const PeerRecord* record = net.Network().FindPeer(AddressKey(Address("10.0.0.3", 0)));
+  ASSERT_NE(record, nullptr);
+  Step(16);
+  EXPECT_TRUE(record->unconfirmed.empty()) << record->unconfirmed.size() << " unconfirmed";
 }
 
 TEST_F(NetControllerTest, AClientWhoseServerStopsAcknowledgingDisconnects) {

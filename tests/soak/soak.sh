@@ -165,9 +165,11 @@ for side in server client1 client2; do
   fi
 done
 
-# The units of each list, sorted: "id name" for the unit kinds.
+# The units of a "dis" list, sorted: "id name" of every cog but each
+# machine's own controllers and level.
 units_of() {
-  awk '/^cog: / && $3 ~ /^(Queen|Base|Resource|ResSpawner|CreepSpawn|BasePoint)$/ { print $2, $3 }' "$1" |
+  grep "^cog: " "$1" | cut -c6- |
+    grep -Ev "^[0-9]+ (Quorvane Game Controller|MenuController|Network Controller|Net Advertise|Audio Controller|Bot Controller|Development Controller|Input Controller|Level Data)$" |
     sort -n
 }
 units_of "$root/server/run.log" >"$root/server.units"
