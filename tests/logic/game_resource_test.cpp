@@ -151,7 +151,7 @@ TEST_F(ResourceTest, OnlyTheMachineThatOwnsTheGameAttachesOnRequest) {
   EXPECT_EQ(resource->mAttachable.GetHolder(), queen->GetID());
 }
 
-TEST_F(ResourceTest, AQueenGathersAResourceAndBringsItToHerBaseAtEveryGameSpeed) {
+TEST_F(ResourceTest, AQueenGathersAResourceAndBringsItToHerBaseAtNormalAndFourTimesSpeed) {
   // At the faster speeds a frame's step of a boid is longer than the
   // distance at which it settles on its formation point.
   for (float speed : {1.0f, 4.0f}) {
