@@ -74,9 +74,12 @@ void FormState::Update(FlockInfo& info) {
     const bool hasDirection = desired.LengthSquared() != 0.0f;
     // The turn limit is maxAngleDelta itself, through the tables' wrap.
     if (hasDirection) boid->heading = TurnToward(desired, boid->heading, info.maxAngleDelta);
-    // A squared distance against a length, as the formation always had it.
+    // A squared distance against a length, as the formation always had it;
+    // and a boid whose step reaches its point settles on it, or at the
+    // long steps of the faster game speeds it would overshoot back and
+    // forth around the point and the formation would never be complete.
     const float q = (boid->position - boid->target).LengthSquared();
-    if (q < range) {
+    if (q < range || q <= range * range) {
       boid->position = boid->target;
       boid->speed = 0.0f;
     } else {

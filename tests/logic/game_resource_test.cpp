@@ -151,6 +151,33 @@ TEST_F(ResourceTest, OnlyTheMachineThatOwnsTheGameAttachesOnRequest) {
   EXPECT_EQ(resource->mAttachable.GetHolder(), queen->GetID());
 }
 
+TEST_F(ResourceTest, AQueenGathersAResourceAndBringsItToHerBaseAtNormalAndFourTimesSpeed) {
+  // At the faster speeds a frame's step of a boid is longer than the
+  // distance at which it settles on its formation point.
+  for (float speed : {1.0f, 4.0f}) {
+    SCOPED_TRACE(speed);
+    host->core->GetFrameTimer().SetTimeScale(speed);
+    Queen* queen = MakeQueen();
+    Resource* resource = MakeResource(0);
+    Frame();  // the new queen's first idle takes over
+    CallOn(queen, "Gather", resource->GetID());
+    Seconds(10.0f);
+    EXPECT_EQ(resource->mGather.state, GatherState::Attached);
+    EXPECT_EQ(resource->mAttachable.GetHolder(), queen->GetID());
+    EXPECT_EQ(UnitOf(queen).mAction->GetType(), UnitAction::kIdle);
+    // Brought to her base: the player has gathered its colour.
+    Base* base = Make<Base>(SpawnInfo::kBase, Vector3(380, 0, 300), 1, 0, -1);
+    Frame();
+    const PlayerInfo before = Game().GetPlayer(1);
+    CallOn(queen, "Consume", base->GetID());
+    Seconds(10.0f);
+    EXPECT_EQ(Game().GetPlayer(1).resources[0], before.resources[0] + 1);
+    EXPECT_EQ(Game().GetPlayer(1).account, before.account + 15);
+    for (Cog* cog : {static_cast<Cog*>(queen), static_cast<Cog*>(base)}) Game().Remove(cog->GetID());
+    Frame();
+  }
+}
+
 TEST_F(ResourceTest, SelectionHighlightsWhite) {
   Resource* resource = MakeResource(0);
   CallOn(resource, "OnSelect", uint32_t{1});
