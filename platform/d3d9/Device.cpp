@@ -1,6 +1,9 @@
 // Device creation, the frame (present, reset, clear), states and resource
 // creation.
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -33,6 +36,24 @@ void ApplyInterval(DeviceCore& core, const D3DPRESENT_PARAMETERS& parameters) {
   core.paceFrames = vsync && !set;
 }
 
+// The GL driver is a module the GL library loads by itself (Mesa's
+// swrast_dri.so, or a hardware driver). Closing the display unloads it
+// before the process ends, and a leak checker then meets the driver's own
+// allocations with no module to name them by. Kept loaded, they stay named
+// and the checker's driver entries cover them; the driver lives for the
+// whole run in any case.
+void KeepGraphicsDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 bool CreateContext(DeviceCore& core, win32::HWND window, uint32_t width, uint32_t height) {
   if (!window) {
     if (!win32::InitVideo()) return false;
@@ -49,6 +70,7 @@ bool CreateContext(DeviceCore& core, win32::HWND window, uint32_t width, uint32_
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   core.context = SDL_GL_CreateContext(window);
   if (!core.context) return false;
+  KeepGraphicsDriverLoaded();
   core.MakeCurrent();
   if (epoxy_gl_version() < 33) return false;
 

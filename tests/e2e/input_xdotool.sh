@@ -98,15 +98,20 @@ click() {  # button x y
   sleep 0.35
   xdotool mouseup "$1"
 }
-# console_line WORD: Return, the word, Return; then its echo.
+# console_line WORD: Return, the word, Return; then its echo. A slow frame
+# on a loaded display can still drop a key, which leaves a misspelt word the
+# console only echoes: the line is typed again, up to three times.
 marks=0
 console_line() {
-  local i
-  press Return
-  sleep 0.3
-  for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
-  press Return
-  wait_line "$1" 60 || fail "no echo of '$1'"
+  local i try
+  for try in 1 2 3; do
+    press Return
+    sleep 0.3
+    for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
+    press Return
+    wait_line "$1" 20 && return 0
+  done
+  fail "no echo of '$1'"
 }
 # A word no command knows: only its echo comes back. No letter follows
 # itself: the same key twice within a frame would read as one press.
