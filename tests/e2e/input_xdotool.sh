@@ -101,17 +101,33 @@ click() {  # button x y
 # console_line WORD: Return, the word, Return; then its echo. A slow frame
 # on a loaded display can still drop a key, which leaves a misspelt word the
 # console only echoes: the line is typed again, up to three times.
+type_line() {
+  local i
+  press Return
+  sleep 0.3
+  for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
+  press Return
+}
 marks=0
 console_line() {
-  local i try
+  local try
   for try in 1 2 3; do
-    press Return
-    sleep 0.3
-    for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
-    press Return
+    type_line "$1"
     wait_line "$1" 20 && return 0
   done
   fail "no echo of '$1'"
+}
+# "exit" ends the program as it echoes, so its end is awaited instead.
+console_exit() {
+  local try i
+  for try in 1 2 3; do
+    type_line exit
+    for ((i = 0; i < 200; i++)); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+  fail "quorvane did not end on 'exit'"
 }
 # A word no command knows: only its echo comes back. No letter follows
 # itself: the same key twice within a frame would read as one press.
@@ -185,7 +201,7 @@ sleep 0.5
 pair walk
 check_highlight "10 s after the right click" "$artifacts/walk_with.png" "$artifacts/walk_without.png" 620 370 160
 
-console_line exit
+console_exit
 wait "$pid"
 status=$?
 pid=
