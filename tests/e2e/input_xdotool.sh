@@ -130,10 +130,12 @@ console_exit() {
   fail "quorvane did not end on 'exit'"
 }
 # A word no command knows: only its echo comes back. No letter follows
-# itself: the same key twice within a frame would read as one press.
+# itself (the same key twice within a frame would read as one press), and
+# none is a game key (M, A, S, G, R, F, D, K order the queen), so a word
+# typed while the console is shut does nothing to the world.
 sync_point() {
-  local letters=abcdefghijlmnopqrstuvwxyz
-  console_line "mark${letters:$marks:1}"
+  local letters=bchijlpquvwxyz
+  console_line "note${letters:$marks:1}"
   marks=$((marks + 1))
   # a few frames drawn with what the events did
   sleep 0.5
