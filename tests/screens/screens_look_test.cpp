@@ -18,6 +18,7 @@
 
 #include "Network/NetworkZaxel.h"
 #include "ai/AIZaxel.h"
+#include "graphics/GraphicsScene.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
 #include "logic/LogicTestSupport.h"
@@ -483,7 +484,10 @@ TEST_F(ScreensLookTest, TheMainMenuAfterAMatchShowsTheSkyAgain) {
   StartMatch(2);
   Frames(3);
   Call("ResetGame");
-  Frames(3);
+  // The loading console slides away at its pace of real time.
+  GraphicsScene* scene = GraphicsZaxel::Instance()->GetScene();
+  for (int i = 0; i < 2000 && scene->mConsoleOffset > 0.0f; ++i) Frame();
+  Frames(2);
   const std::vector<uint32_t> after = Capture();
   Keep(after, "main_menu_after_match");
   // The band above the main menu: only the sky is drawn there.
