@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
   };
   std::printf("shares of sim: physics %.0f%%, ai %.0f%%, logic %.0f%%, network %.0f%%\n",
               share(times.physics), share(times.ai), share(times.logic), share(times.network));
+  // Where the slow frames come from: each module's own 99th percentile and
+  // slowest frame.
+  std::printf(
+      "p99 (max) of each: physics %.3f (%.3f), ai %.3f (%.3f), logic %.3f (%.3f), network %.3f (%.3f)\n",
+      Percentile(times.physics, 0.99), Percentile(times.physics, 1.0), Percentile(times.ai, 0.99),
+      Percentile(times.ai, 1.0), Percentile(times.logic, 0.99), Percentile(times.logic, 1.0),
+      Percentile(times.network, 0.99), Percentile(times.network, 1.0));
   std::printf(
       "frames=%d peak_boids=%d sim_ms=%.3f sim_p99=%.3f physics_ms=%.3f ai_ms=%.3f logic_ms=%.3f "
       "render_ms=%.3f\n",
