@@ -1,15 +1,19 @@
 #pragma once
-// A test machine of a network match: a peer program (logic_peer or
-// units_peer) started in its own copy of the game folder on its own
-// loopback address, with its console log and the file it writes at hand.
-// Destroying it ends the program (SIGTERM, then a wait).
+// A test machine of a network match: a peer program (logic_peer,
+// units_peer, bots_peer or input_peer) started in its own copy of the game
+// folder on its own loopback address, with its console log and the file it
+// writes at hand. Destroying it ends the program (SIGTERM, then a wait).
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,17 +29,24 @@ using Clock = std::chrono::steady_clock;
 
 class Machine {
  public:
-  Machine(const char* program, const std::string& role, const std::string& address, const std::string& folder)
-      : mLog(folder + "/console.log"), mMatch(folder + "/match.txt") {
+  // The program is given its role and the file to write, FILE in its
+  // folder; extra holds more of its environment ("NAME=value").
+  Machine(const char* program, const std::string& role, const std::string& address, const std::string& folder,
+          const std::vector<std::string>& extra = {}, const std::string& file = "match.txt")
+      : mLog(folder + "/console.log"), mMatch(folder + "/" + file) {
+    // Its addresses, log and input script are its own, never the test's.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
-      if (std::string(*entry).rfind("ZAXEL_NET", 0) != 0 && std::string(*entry).rfind("ZAXEL_LOG", 0) != 0) {
-        environment.push_back(*entry);
+      const std::string text(*entry);
+      if (text.rfind("ZAXEL_NET", 0) != 0 && text.rfind("ZAXEL_LOG", 0) != 0 &&
+          text.rfind("ZAXEL_INPUT_SCRIPT", 0) != 0) {
+        environment.push_back(text);
       }
     }
     environment.push_back("ZAXEL_NET_BIND=" + address);
     environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
     environment.push_back("ZAXEL_LOG=" + mLog);
+    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<std::string> arguments = {program, role, mMatch};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -87,12 +98,51 @@ class Machine {
     }
     return HasLine(line);
   }
+  // The rest of the line of the machine's file that starts with the word,
+  // once written.
+  bool WaitForReport(const std::string& word, int seconds, std::string* rest) const {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+      std::istringstream lines(Match());
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(word + " ", 0) == 0 || line == word) {
+          *rest = line.substr(std::min(line.size(), word.size() + 1));
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < deadline);
+    return false;
+  }
 
  private:
   std::string mLog;
   std::string mMatch;
   pid_t mPid = 0;
   bool mStarted = false;
+};
+
+// The machines' copies of the game folder, made with this run's own ports
+// (a connection of a run just before keeps its port a while after it
+// closed), base + 10 * (the process id % 100), and removed at the end
+// unless QV_KEEP is set.
+class MachineFolders {
+ public:
+  MachineFolders(int base, std::initializer_list<std::string> names) {
+    const int ports = base + static_cast<int>(getpid() % 100) * 10;
+    for (const std::string& name : names) mFolders.push_back(MakeGameCopy(name, ports));
+  }
+  ~MachineFolders() {
+    if (std::getenv("QV_KEEP")) return;
+    std::error_code ignored;
+    for (const std::string& folder : mFolders) std::filesystem::remove_all(folder, ignored);
+  }
+  MachineFolders(const MachineFolders&) = delete;
+  MachineFolders& operator=(const MachineFolders&) = delete;
+  const std::string& operator[](size_t index) const { return mFolders.at(index); }
+
+ private:
+  std::vector<std::string> mFolders;
 };
 
 }  // namespace logictest
