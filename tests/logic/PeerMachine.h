@@ -4,7 +4,6 @@
 // folder on its own loopback address, with its console log and the file it
 // writes at hand. Destroying it ends the program (SIGTERM, then a wait).
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +19,7 @@
 #include <vector>
 
 #include "logic/LogicTestSupport.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace logictest {
 
@@ -35,30 +33,13 @@ class Machine {
           const std::vector<std::string>& extra = {}, const std::string& file = "match.txt")
       : mLog(folder + "/console.log"), mMatch(folder + "/" + file) {
     // Its addresses, log and input script are its own, never the test's.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string text(*entry);
-      if (text.rfind("ZAXEL_NET", 0) != 0 && text.rfind("ZAXEL_LOG", 0) != 0 &&
-          text.rfind("ZAXEL_INPUT_SCRIPT", 0) != 0) {
-        environment.push_back(text);
-      }
-    }
+    std::vector<std::string> environment =
+        test::EnvironmentWithout({"ZAXEL_NET", "ZAXEL_LOG", "ZAXEL_INPUT_SCRIPT"});
     environment.push_back("ZAXEL_NET_BIND=" + address);
     environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
     environment.push_back("ZAXEL_LOG=" + mLog);
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<std::string> arguments = {program, role, mMatch};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    mStarted = posix_spawn(&mPid, program, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    mStarted = test::SpawnIn(folder, program, {program, role, mMatch}, environment, mPid);
   }
   ~Machine() {
     if (!mStarted) return;
