@@ -19,7 +19,7 @@
 #include "logic/units/UnitComp.h"
 #include "physics/PhysicsZaxel.h"
 #include "platform/win32/Win32.h"
-#include "support/StubModules.h"
+#include "support/MatchModules.h"
 #include "zaxel/Console.h"
 #include "zaxel/CoreEngine.h"
 
@@ -38,18 +38,6 @@ inline bool ReadCommandLine(int argc, char** argv, const char* program, bool& se
   server = std::string(argv[1]) == "server";
   std::signal(SIGTERM, [](int) { gQuit = 1; });
   return true;
-}
-
-// The real graphics, physics, AI, network and logic modules, stand-ins for
-// the rest.
-inline ModuleFactories MatchModules() {
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
-  return factories;
 }
 
 inline GameController& Game() { return *LogicZaxel::Instance()->mGame; }

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
 
   // The real shell: the script's cursor and the IO module's need its window.
   std::unique_ptr<Platform> platform(CreatePlatform());
-  ModuleFactories factories = peer::MatchModules();
+  ModuleFactories factories = test::MatchModules();
   factories.io = &CreateIOZaxel;
   CoreEngine core(platform.get(), &factories);
   core.StartCore();

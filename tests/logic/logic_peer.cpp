@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
   test::HeadlessPlatform platform;
   platform.echo = true;
-  ModuleFactories factories = peer::MatchModules();
+  ModuleFactories factories = test::MatchModules();
   CoreEngine core(&platform, &factories);
   core.StartCore();
   core.GetStreamLoader().Load("Config/genesis.xml");

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   const std::string file = argv[2];
 
   test::HeadlessPlatform platform;
-  ModuleFactories factories = peer::MatchModules();
+  ModuleFactories factories = test::MatchModules();
   CoreEngine core(&platform, &factories);
   core.StartCore();
   core.GetStreamLoader().Load("Config/genesis.xml");

@@ -28,6 +28,7 @@
 #include "logic/screens/Tutorial.h"
 #include "physics/PhysicsZaxel.h"
 #include "support/BackBuffer.h"
+#include "support/MatchModules.h"
 
 namespace logictest {
 namespace {
@@ -435,12 +436,7 @@ TEST_F(ScreensLookTest, AStartFromSavedLayoutsShowsTheSameMainMenu) {
 
   host.reset();
   SeedRandom(7);
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
   host->core->GetStreamLoader().Load("Config/genesis.xml");
