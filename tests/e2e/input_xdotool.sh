@@ -16,7 +16,8 @@
 # been too). The 10 s after the right click are counted in frames on the
 # fixed clock, by the program's own captures of every 60th frame.
 #
-# The captures stay in $QV_ARTIFACTS (default: the build's artifacts).
+# The captures and the program's log stay in $QV_ARTIFACTS (default: the
+# build's artifacts).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/input_lib.sh"
 
@@ -27,6 +28,9 @@ game=$(make_game_copy)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # the program's log beside the screens: the lines typed show what the
+  # keys became
+  cp "$game/run.log" "$artifacts/" 2>/dev/null
   [ -n "${QV_KEEP:-}" ] || rm -rf "$game"
 }
 trap cleanup EXIT
