@@ -175,5 +175,14 @@ int MediaPlayer::GetSongTime() const {
 
 std::string MediaPlayer::GetSongName() const {
   AudioZaxel* audio = AudioZaxel::Instance();
-  return mActive && audio ? audio->GetSoundName(mStream) : kNoSongs;
+  if (!mActive || !audio) return kNoSongs;
+  // Before the first song plays (or after Stop) no stream is open, and the
+  // module would name none: the player still has a song to offer, the one
+  // Play would start.
+  if (!audio->GetSample(mStream) && !mSongs.empty()) {
+    const int32_t count = static_cast<int32_t>(mSongs.size());
+    const int32_t index = ((mCurrentSong % count) + count) % count;
+    return mSongs[static_cast<size_t>(index)];
+  }
+  return audio->GetSoundName(mStream);
 }

@@ -159,6 +159,10 @@ void GameController::ResetGame() {
     mLevel = CogHandle();
     mLevelLoaded = false;
   }
+  // The camera would still look down at where the match was: with the
+  // level gone that is the floor of the sky cube, a grey screen behind the
+  // menus. The menus look at the horizon, as after the intro.
+  if (input) input->ResetCamera();
   if (MenuController* menu = Logic().mMenu) menu->mainmenu();
   mIntroState = kIntroOver;
   Logic().mInMenu = true;

@@ -75,6 +75,9 @@ void AudioController::Init(uint32_t) {
   }
   if (LogicZaxel* logic = LogicZaxel::Instance()) logic->mAudio = this;
   CoreEngine::Instance()->Subscribe("Audio", this);
+  // The music window was laid out before the folder was read: it would go
+  // on saying the folder is empty until a song played.
+  RefreshSong();
 }
 
 void AudioController::RefreshSong() {

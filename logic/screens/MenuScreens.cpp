@@ -120,20 +120,33 @@ void PromptWindow::Fields(A& a) {
   a("Progress", Progress);
 }
 
-void PromptWindow::WriteXML(XMLWriter& writer) { WriteScreen(writer, *this); }
-void PromptWindow::ReadXML(XMLReader& reader) { ReadScreen(reader, *this); }
+// The layout keeps No's own name, whichever the prompt shows now.
+void PromptWindow::WriteXML(XMLWriter& writer) {
+  const std::string shown = No.Name;
+  if (!mNoName.empty()) No.Name = mNoName;
+  WriteScreen(writer, *this);
+  No.Name = shown;
+}
+
+void PromptWindow::ReadXML(XMLReader& reader) {
+  ReadScreen(reader, *this);
+  mNoName.clear();
+}
 
 void PromptWindow::Setup(const std::string& message, const std::string& yesText, const std::string& noText,
                          int32_t promptNumber) {
   Progress.Hide();
   Progress.Alignment = GuiSystem::kTopLeft;
   Message.Text = message;
+  if (mNoName.empty()) mNoName = No.Name;
   if (!yesText.empty()) {
     Yes.Show();
     No.Position.Y = kNoWithYesY;
+    No.Name = mNoName;
   } else {
     Yes.Hide();
     No.Position.Y = kNoAloneY;
+    No.Name = kAloneName;
   }
   Yes.SetCommandNumber(promptNumber);
   No.SetCommandNumber(promptNumber);

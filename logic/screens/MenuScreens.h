@@ -104,6 +104,9 @@ class PromptWindow : public ScreenWindow {
  public:
   static constexpr float kNoWithYesY = 0.0703125f;
   static constexpr float kNoAloneY = 0.045f;
+  // The name "No" goes by while it stands alone: the tool tips are keyed by
+  // widget name, and a lone button answers OK rather than No.
+  static constexpr const char* kAloneName = "PromptOK";
 
   PromptWindow();
   PromptWindow(const PromptWindow&) = delete;
@@ -123,6 +126,10 @@ class PromptWindow : public ScreenWindow {
   Button Yes;
   Button No;
   ProgressBar Progress;
+
+ private:
+  // No's name in the layout file, kept while it goes by kAloneName.
+  std::string mNoName;
 };
 
 class ToolWin : public ScreenWindow {

@@ -105,6 +105,8 @@ class IDirectInputDevice8 {
   bool IsForeground() const { return (mFlags & DISCL_FOREGROUND) != 0; }
   bool IsExclusive() const { return (mFlags & DISCL_EXCLUSIVE) != 0; }
   void AddMotion(int32_t dx, int32_t dy, int32_t dz);
+  // A key or button that went down since the last read.
+  void LatchPress(int32_t index);
   void LoseFocus();
   void TakeExclusive();
   void ReleaseExclusive();
@@ -118,6 +120,9 @@ class IDirectInputDevice8 {
   bool mGrabbing = false;
   bool mCursorWasShown = true;
   int32_t mMotion[3] = {};
+  // Presses since the last read: a press and its release between two reads
+  // (one frame) still read as down once, so the press is not lost.
+  uint8_t mPressed[kKeyCount] = {};
 };
 
 class IDirectInput8 {

@@ -114,6 +114,7 @@ HRESULT IDirectInputDevice8::Acquire() {
   mAcquired = true;
   mLost = false;
   std::memset(mMotion, 0, sizeof(mMotion));
+  std::memset(mPressed, 0, sizeof(mPressed));
   if (IsExclusive()) TakeExclusive();
   return DI_OK;
 }
@@ -138,17 +139,27 @@ HRESULT IDirectInputDevice8::GetDeviceState(uint32_t size, void* data) {
   if (!mAcquired) return DIERR_NOTACQUIRED;
   const InputHub& hub = InputHub::Get();
   if (mKind == DeviceKind::Keyboard) {
-    std::memcpy(data, hub.Keys(), kKeyCount);
+    auto* keys = static_cast<uint8_t*>(data);
+    for (size_t i = 0; i < kKeyCount; ++i) keys[i] = hub.Keys()[i] | mPressed[i];
+    std::memset(mPressed, 0, sizeof(mPressed));
     return DI_OK;
   }
   DIMOUSESTATE state;
   state.lX = mMotion[0];
   state.lY = mMotion[1];
   state.lZ = mMotion[2];
-  std::memcpy(state.rgbButtons, hub.Buttons(), kMouseButtonCount);
+  for (size_t i = 0; i < kMouseButtonCount; ++i) {
+    state.rgbButtons[i] = hub.Buttons()[i] | mPressed[i];
+  }
   std::memcpy(data, &state, sizeof(state));
   std::memset(mMotion, 0, sizeof(mMotion));
+  std::memset(mPressed, 0, sizeof(mPressed));
   return DI_OK;
+}
+
+void IDirectInputDevice8::LatchPress(int32_t index) {
+  const uint32_t count = mKind == DeviceKind::Keyboard ? kKeyCount : kMouseButtonCount;
+  if (index >= 0 && static_cast<uint32_t>(index) < count) mPressed[index] = kDownBit;
 }
 
 void IDirectInputDevice8::AddMotion(int32_t dx, int32_t dy, int32_t dz) {
@@ -162,6 +173,7 @@ void IDirectInputDevice8::LoseFocus() {
   ReleaseExclusive();
   mAcquired = false;
   mLost = true;
+  std::memset(mPressed, 0, sizeof(mPressed));
 }
 
 void IDirectInputDevice8::TakeExclusive() {

@@ -49,6 +49,13 @@ InputHub& InputHub::Get() {
 void InputHub::OnKey(int32_t code, bool down) {
   if (code < 0 || code >= static_cast<int32_t>(kKeyCount)) return;
   mKeys[code] = down ? kDownBit : 0;
+  if (down) LatchPress(DeviceKind::Keyboard, code);
+}
+
+void InputHub::LatchPress(DeviceKind kind, int32_t index) {
+  for (IDirectInputDevice8* device : mDevices) {
+    if (device->GetKind() == kind && device->IsAcquired()) device->LatchPress(index);
+  }
 }
 
 void InputHub::OnMotion(int32_t dx, int32_t dy, int32_t dz) {
@@ -61,6 +68,7 @@ void InputHub::OnMotion(int32_t dx, int32_t dy, int32_t dz) {
 void InputHub::OnButton(int32_t button, bool down) {
   if (button < 0 || button >= static_cast<int32_t>(kMouseButtonCount)) return;
   mButtons[button] = down ? kDownBit : 0;
+  if (down) LatchPress(DeviceKind::Mouse, button);
 }
 
 void InputHub::OnFocus(uint32_t windowId, bool focused) {
@@ -81,6 +89,9 @@ void InputHub::OnFocus(uint32_t windowId, bool focused) {
 void InputHub::Reset() {
   std::memset(mKeys, 0, sizeof(mKeys));
   std::memset(mButtons, 0, sizeof(mButtons));
+  for (IDirectInputDevice8* device : mDevices) {
+    std::memset(device->mPressed, 0, sizeof(device->mPressed));
+  }
   mUnfocused.clear();
 }
 

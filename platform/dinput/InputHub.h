@@ -46,6 +46,8 @@ class InputHub {
   HRESULT InjectedResult(Step step, DeviceKind kind) const;
 
  private:
+  // Every acquired device of the kind remembers the press until its next read.
+  void LatchPress(DeviceKind kind, int32_t index);
   static void OnEvent(const SDL_Event& event, void* user);
   static void OnFrame(uint64_t frame, void* user);
 

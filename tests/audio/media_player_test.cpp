@@ -87,6 +87,8 @@ TEST_F(MediaPlayerTest, SongNumbersWrapAroundTheList) {
     player.SelectSong(index);
     EXPECT_EQ(index, wrapped) << given;
   }
+  // Before it plays, the song Play would start is named.
+  EXPECT_EQ(player.GetSongName(), "A.MP3");
   player.Play();
   EXPECT_EQ(player.GetSongName(), "A.MP3");
   EXPECT_NEAR(player.GetSongLength(), kSongSeconds * 1000, 30);
@@ -97,6 +99,8 @@ TEST_F(MediaPlayerTest, SongNumbersWrapAroundTheList) {
   player.NextSong();
   EXPECT_EQ(player.GetCurrentSong(), 0);
   player.NextSong();
+  EXPECT_EQ(player.GetSongName(), "b.mp3");
+  player.Stop();  // no stream open, still its song
   EXPECT_EQ(player.GetSongName(), "b.mp3");
 
   // A saved player starts again at the song it was on.

@@ -98,26 +98,73 @@ click() {  # button x y
   sleep 0.35
   xdotool mouseup "$1"
 }
+type_line() {
+  press Return
+  sleep 0.3
+  type_word "$1"
+}
+type_word() {
+  local i
+  for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
+  press Return
+}
+# wait_echo LINE SECONDS: a log line that is LINE itself, after $seen (a
+# line typed twice into one console line, say "pausepause", is no echo).
+wait_echo() {
+  local i found
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || fail "quorvane ended while waiting for '$1'"
+    found=$(awk -v start="$seen" -v want="$1" 'NR > start && $0 == want { print NR; exit }' "$log")
+    if [ -n "$found" ]; then
+      seen=$found
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 # console_line WORD: Return, the word, Return; then its echo. A slow frame
-# on a loaded display can still drop a key, which leaves a misspelt word the
-# console only echoes: the line is typed again, up to three times.
-marks=0
+# on a loaded display can drop a key: the line then ran misspelt (the
+# console is shut) or its first Return was lost (the last one opened the
+# console). Either way typing the word and Return again, once or twice,
+# runs it: on an open console the line runs, on a shut one the Return opens
+# it. The letters typed to a shut console reach the game, whose Attack key
+# (the "a" of "pause") arms an order: Delete, which the open console
+# ignores, drops it once the line has run.
 console_line() {
-  local i try
-  for try in 1 2 3; do
-    press Return
-    sleep 0.3
-    for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
-    press Return
-    wait_line "$1" 20 && return 0
+  local try
+  type_line "$1"
+  wait_echo "$1" 20 && return 0
+  for try in 1 2 3 4 5; do
+    type_word "$1"
+    if wait_echo "$1" 20; then
+      press Delete
+      return 0
+    fi
   done
   fail "no echo of '$1'"
 }
+# "exit" ends the program as it echoes, so its end is awaited instead.
+console_exit() {
+  local try i
+  type_line exit
+  for try in 1 2 3 4 5 6; do
+    for ((i = 0; i < 200; i++)); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+    type_word exit
+  done
+  fail "quorvane did not end on 'exit'"
+}
 # A word no command knows: only its echo comes back. No letter follows
-# itself: the same key twice within a frame would read as one press.
+# itself (the same key twice within a frame would read as one press), and
+# none is a game key (M, A, S, G, R, F, D, K order the queen), so a word
+# typed while the console is shut does nothing to the world.
+marks=0
 sync_point() {
-  local letters=abcdefghijlmnopqrstuvwxyz
-  console_line "mark${letters:$marks:1}"
+  local letters=bchijlpquvwxyz
+  console_line "note${letters:$marks:1}"
   marks=$((marks + 1))
   # a few frames drawn with what the events did
   sleep 0.5
@@ -185,7 +232,7 @@ sleep 0.5
 pair walk
 check_highlight "10 s after the right click" "$artifacts/walk_with.png" "$artifacts/walk_without.png" 620 370 160
 
-console_line exit
+console_exit
 wait "$pid"
 status=$?
 pid=

@@ -97,6 +97,9 @@ TEST_F(InputLayerTest, KeyboardAndMouseStates) {
   uint8_t keys[kKeyCount];
   ASSERT_EQ(mKeyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
   EXPECT_EQ(keys[30], 0x80);
+  EXPECT_EQ(keys[200], 0x80);  // down and up since the last read: down once
+  ASSERT_EQ(mKeyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+  EXPECT_EQ(keys[30], 0x80);
   EXPECT_EQ(keys[200], 0);
   DIMOUSESTATE state = ReadMouse();
   EXPECT_EQ(state.lX, 6);

@@ -148,6 +148,39 @@ TEST_F(IOZaxelTest, InputComesBackAfterTheFocusReturns) {
   EXPECT_EQ(IOProbe::Calls(), (Calls{"owner:Fire"}));
 }
 
+// A quick click or tap can go down and up between two reads: it still reads
+// as down in the next frame and up in the one after, so it counts once.
+TEST_F(IOZaxelTest, APressAndItsReleaseInOneFrameStillCountOnce) {
+  StartHost();
+  ControlFile file;
+  file.keys = {{"Fire", "F"}, {"Jump", "F", false, true}};
+  file.buttons = {{"Click", "Mouse1"}, {"Left", "Mouse1", false, true}};
+  MakeProbe(file);
+  dinput::FeedKey(kF, true);
+  dinput::FeedKey(kF, false);
+  dinput::FeedMouseButton(0, true);
+  dinput::FeedMouseButton(0, false);
+  RunFrame();
+  EXPECT_EQ(IOProbe::Calls(), (Calls{"owner:Fire", "owner:Click"}));
+  EXPECT_TRUE(IO().IsPrimaryButtonDown());
+  IOProbe::Calls().clear();
+  RunFrame();
+  EXPECT_EQ(IOProbe::Calls(), (Calls{"owner:Jump", "owner:Left"}));
+  EXPECT_FALSE(IO().IsPrimaryButtonDown());
+  IOProbe::Calls().clear();
+  RunFrame();
+  EXPECT_TRUE(IOProbe::Calls().empty());
+  // A press the focus took away is not kept for the return.
+  dinput::FeedMouseButton(0, true);
+  dinput::FeedMouseButton(0, false);
+  dinput::FeedFocus(nullptr, false);
+  dinput::FeedFocus(nullptr, true);
+  RunFrame();  // the read reports the lost input
+  RunFrame();  // acquires again
+  RunFrame();
+  EXPECT_TRUE(IOProbe::Calls().empty());
+}
+
 TEST_F(IOZaxelTest, FailedReadLeavesTheFrameUndoneAndTriesAgain) {
   StartHost();
   ControlFile file;

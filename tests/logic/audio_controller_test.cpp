@@ -56,6 +56,16 @@ TEST_F(AudioControllerTest, TheGameStartsWithTenSoundsAndTheMusicFolder) {
   EXPECT_TRUE(host->core->IsSubscribed("Audio", &audio));
 }
 
+// The window is laid out before the controller reads the folder; once it
+// has, the window offers the first song instead of asking for MP3s.
+TEST_F(AudioControllerTest, TheMusicWindowNamesTheFirstSongBeforeAnyPlays) {
+  const MusicPlayer& player = *Menu().mMusicPlayer;
+  ASSERT_FALSE(Audio().IsPlaying(Stream()));
+  EXPECT_EQ(player.SongInfo.Text, Controller().mediaPlayer.GetSongs().at(0) + " 0:00 / 0:00");
+  Frame();
+  EXPECT_EQ(player.SongInfo.Text.find("Add MP3s"), std::string::npos);
+}
+
 TEST_F(AudioControllerTest, ASoundOnTheChannelPlaysOnceUntilItEnds) {
   CallAudio("PlaySound", std::string("Console"));
   const SoundDef& console = *Controller().soundPlayer.FindSound("Console");

@@ -141,6 +141,8 @@ TEST(ShippedToolTips, EveryCommandHasATipThatNamesItsKeyOrNone) {
                               "Fold", "Cancel", "ChooseQueen"}) {
     commands[command] = command;
   }
+  // A prompt's lone button goes by its own name and still answers "PromptNo".
+  commands[PromptWindow::kAloneName] = "PromptNo";
   const std::map<std::string, std::string> keys = BoundKeys();
   ASSERT_EQ(keys.size(), 33u);
   for (const auto& [name, command] : commands) {

@@ -18,6 +18,7 @@
 
 #include "Network/NetworkZaxel.h"
 #include "ai/AIZaxel.h"
+#include "graphics/GraphicsScene.h"
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/GuiSystem.h"
 #include "logic/LogicTestSupport.h"
@@ -466,6 +467,44 @@ TEST_F(ScreensLookTest, AStartFromSavedLayoutsShowsTheSameMainMenu) {
     }
   }
   EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
+}  // namespace logictest
+
+namespace logictest {
+namespace {
+
+// A match looks down at the ground; back in the menus the view is the one
+// the menus had before it, sky and horizon, not the floor of the sky cube.
+TEST_F(ScreensLookTest, TheMainMenuAfterAMatchShowsTheSkyAgain) {
+  Frames(2);
+  const std::vector<uint32_t> before = Capture();
+  Keep(before, "main_menu_first");
+  StartMatch(2);
+  Frames(3);
+  Call("ResetGame");
+  // The loading console slides away at its pace of real time.
+  GraphicsScene* scene = GraphicsZaxel::Instance()->GetScene();
+  for (int i = 0; i < 2000 && scene->mConsoleOffset > 0.0f; ++i) Frame();
+  Frames(2);
+  const std::vector<uint32_t> after = Capture();
+  Keep(after, "main_menu_after_match");
+  // The band above the main menu: only the sky is drawn there.
+  const int top = Menu().mMainMenu->GetRect().top;
+  ASSERT_GT(top, 40);
+  size_t differ = 0, blue = 0, pixels = 0;
+  for (int y = 0; y < top; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t was = before[size_t(y) * kWidth + size_t(x)];
+      const uint32_t now = after[size_t(y) * kWidth + size_t(x)];
+      differ += Difference(was, now) > 24;
+      blue += (now & 0xFF) > ((now >> 16) & 0xFF) + 40;
+      ++pixels;
+    }
+  }
+  EXPECT_GT(blue, pixels / 2);
+  EXPECT_LT(differ, pixels / 50);
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ class ScreensMouseTest : public ::testing::Test {
     Frames(2);
   }
 
+  // Down and up between two frames, as a quick click can be.
+  void QuickPress(int32_t button) {
+    dinput::FeedMouseButton(button, true);
+    dinput::FeedMouseButton(button, false);
+    Frames(3);
+  }
+
   Rect CellRect(size_t cell) { return Hud().mCommands.Icons[cell].GetRect(); }
 
   OrderProbe* mProbe = nullptr;
@@ -150,6 +157,16 @@ TEST_F(ScreensMouseTest, AClickOnTheAttackCellArmsAttackAndKeepsTheQueen) {
   Press(0);
   EXPECT_EQ(Input().mArmedCommand, "Attack");
   EXPECT_EQ(Input().GetSelection(), queen);
+}
+
+TEST_F(ScreensMouseTest, AClickWithinOneFrameStillPressesTheCellAndOrdersAMove) {
+  const Rect attack = CellRect(1);
+  MoveMouse((attack.left + attack.right) / 2, (attack.top + attack.bottom) / 2);
+  QuickPress(0);
+  EXPECT_EQ(Input().mArmedCommand, "Attack");
+  MoveMouse(700, 450);
+  QuickPress(1);
+  EXPECT_EQ(mProbe->moves, 1);
 }
 
 // Two clicks a half of the map apart move the view by half the level.

@@ -114,6 +114,27 @@ TEST_F(ScreensTest, APromptGoesBackWhereItCameFromAndAPromptOverAPromptToo) {
   EXPECT_EQ(Shown(), "1000000000");
 }
 
+// Tips are keyed by the name the hovered widget sends, and the lone button
+// of a notice answers OK, not No; guisave still writes the layout's names.
+TEST_F(ScreensTest, APromptsLoneButtonShowsTheTipOfOK) {
+  Menu().ShowPrompt("You have Won!", "", "OK", 1);
+  Enter(true, Prompt().No.Name);
+  EXPECT_TRUE(Tip().visible);
+  EXPECT_EQ(Tip().CommandName.Text, "OK");
+  Enter(false, Prompt().No.Name);
+  EXPECT_FALSE(Tip().visible);
+  host->core->GetConsole().mInputLine = "guisave";
+  host->core->GetConsole().Execute();
+  const std::string saved = ReadText("GUI/MainPrompt.xml");
+  EXPECT_NE(saved.find(">PromptNo<"), std::string::npos);
+  EXPECT_EQ(saved.find(PromptWindow::kAloneName), std::string::npos);
+  // With two buttons No is No again.
+  Menu().ShowPrompt("Searching for Server", "Create Server", "Cancel", 2);
+  Enter(true, Prompt().No.Name);
+  EXPECT_EQ(Tip().CommandName.Text, Menu().GetToolTips().at("PromptNo").CommandName);
+  EXPECT_NE(Tip().CommandName.Text, "OK");
+}
+
 TEST_F(ScreensTest, DuringAMatchNoOnlyClosesThePrompt) {
   Menu().ShowGameScreen();
   EXPECT_EQ(Menu().GetCurrentWindow(), "");
