@@ -45,6 +45,9 @@ void FlockController::AddBoid(int group) {
 
 void FlockController::InitBoid(Boid* boid) {
   const FlockInfo& info = Group(0).info;
+  // A boid from the spare pool still holds its last life's aim, target and
+  // fall; it starts as a new one would.
+  *boid = Boid();
   Vector3 heading(RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f));
   if (heading.LengthSquared() == 0.0f) heading = kUp;
   boid->heading = heading.Normalize();

@@ -9,6 +9,19 @@ namespace {
 const char kSetName[] = "SoundIDString";
 const char kSetType[] = "sound";
 
+// A sound's definition as a player's AddSound gives it.
+SoundDef MakeSound(const std::string& nickname, const std::string& file, int32_t priority, int32_t channel,
+                   bool looping, float loopDuration, bool stream) {
+  SoundDef sound(nickname);
+  sound.SoundFilename = file;
+  sound.DefaultPriority = priority;
+  sound.DefaultChannel = channel;
+  sound.IsLooping = looping;
+  sound.LoopDuration = loopDuration;
+  sound.IsStream = stream;
+  return sound;
+}
+
 }  // namespace
 
 SoundPlayer::~SoundPlayer() { ReleaseAll(); }
@@ -114,14 +127,7 @@ void SoundPlayer2D::Play(const std::string& nickname) {
 
 void SoundPlayer2D::AddSound(const std::string& nickname, const std::string& file, int32_t priority,
                              int32_t channel, bool looping, float loopDuration, bool stream) {
-  SoundDef sound(nickname);
-  sound.SoundFilename = file;
-  sound.DefaultPriority = priority;
-  sound.DefaultChannel = channel;
-  sound.IsLooping = looping;
-  sound.LoopDuration = loopDuration;
-  sound.IsStream = stream;
-  AddDefinition(sound);
+  AddDefinition(MakeSound(nickname, file, priority, channel, looping, loopDuration, stream));
 }
 
 // ---- SoundPlayer3D ----
@@ -158,13 +164,7 @@ void SoundPlayer3D::Play(const std::string& nickname) {
 void SoundPlayer3D::AddSound(const std::string& nickname, const std::string& file, int32_t priority,
                              int32_t channel, bool looping, float loopDuration, bool stream, bool is3D,
                              float minDistance) {
-  SoundDef sound(nickname);
-  sound.SoundFilename = file;
-  sound.DefaultPriority = priority;
-  sound.DefaultChannel = channel;
-  sound.IsLooping = looping;
-  sound.LoopDuration = loopDuration;
-  sound.IsStream = stream;
+  SoundDef sound = MakeSound(nickname, file, priority, channel, looping, loopDuration, stream);
   sound.Is3D = is3D;
   sound.MinSoundDistance = minDistance;
   AddDefinition(sound);

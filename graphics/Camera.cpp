@@ -94,6 +94,22 @@ void Camera::Strafe(float distance) {
   LookatPoint += right * distance;
 }
 
+void Camera::MouseLookBy(int32_t dx, int32_t dy) {
+  auto radians = [](int32_t counts) { return float(counts) * (1.0f / 3.0f) * (kPi / 180.0f); };
+  if (dy != 0) {
+    D3DXVECTOR3 right(mRight.x, mRight.y, mRight.z);
+    D3DXMATRIX pitch;
+    D3DXMatrixRotationAxis(&pitch, &right, radians(dy));
+    MouseLook(pitch);
+  }
+  if (dx != 0) {
+    D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX yaw;
+    D3DXMatrixRotationAxis(&yaw, &up, radians(dx));
+    MouseLook(yaw);
+  }
+}
+
 void Camera::MouseLook(const D3DXMATRIX& rotation) {
   D3DXVECTOR3 up = ToD3DX(UpVector), direction = ToD3DX(mDirection);
   D3DXVec3TransformCoord(&up, &up, &rotation);

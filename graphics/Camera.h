@@ -43,6 +43,10 @@ class Camera : public Component {
   void Strafe(float distance);
   // Turns the up vector and direction by the matrix (as points).
   void MouseLook(const d3dx9::D3DXMATRIX& rotation);
+  // The free look of the mouse, a third of a degree a count: up and down
+  // (dy) about the camera's right, then left and right (dx) about the
+  // world's up. No count, no turn.
+  void MouseLookBy(int32_t dx, int32_t dy);
   // View, inverse view, billboard, projection and frustum planes.
   void Update();
   // True when the sphere lies outside the frustum.

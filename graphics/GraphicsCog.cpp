@@ -11,9 +11,6 @@ using namespace d3dx9;
 
 namespace {
 
-// A third of a degree per mouse count.
-float LookRadians(int32_t counts) { return float(counts) * (1.0f / 3.0f) * (kPi / 180.0f); }
-
 void ApplyTimeScale(float scale) {
   if (CoreEngine* core = CoreEngine::Instance()) core->GetFrameTimer().SetTimeScale(scale);
 }
@@ -89,18 +86,7 @@ void GraphicsCog::Click() { mLook = !mLook; }
 void GraphicsCog::MouseMove() {
   IOZaxel* io = IOZaxel::Instance();
   if (!mLook || !io) return;
-  if (int32_t dy = io->GetMouseDeltaY(); dy != 0) {
-    D3DXVECTOR3 right(mCamera.mRight.x, mCamera.mRight.y, mCamera.mRight.z);
-    D3DXMATRIX pitch;
-    D3DXMatrixRotationAxis(&pitch, &right, LookRadians(dy));
-    mCamera.MouseLook(pitch);
-  }
-  if (int32_t dx = io->GetMouseDeltaX(); dx != 0) {
-    D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX yaw;
-    D3DXMatrixRotationAxis(&yaw, &up, LookRadians(dx));
-    mCamera.MouseLook(yaw);
-  }
+  mCamera.MouseLookBy(io->GetMouseDeltaX(), io->GetMouseDeltaY());
 }
 
 void GraphicsCog::SkelShow() {

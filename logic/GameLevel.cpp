@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ai/AIZaxel.h"
+#include "ai/FlockState.h"
 #include "graphics/GraphicsZaxel.h"
 #include "logic/GameController.h"
 #include "logic/IntroFlock.h"
@@ -12,6 +13,9 @@
 #include "logic/LogicZaxel.h"
 #include "logic/input/InputController.h"
 #include "logic/screens/MenuController.h"
+#include "logic/units/Base.h"
+#include "logic/units/Queen.h"
+#include "logic/units/UnitComp.h"
 #include "physics/HeightMap.h"
 #include "zaxel/Console.h"
 #include "zaxel/CoreEngine.h"
@@ -29,6 +33,16 @@ const Vector3 kQueenOffset(25.0f, 0.0f, -50.0f);
 
 LogicZaxel& Logic() { return *LogicZaxel::Instance(); }
 CogControl& Cogs() { return CoreEngine::Instance()->GetCogControl(); }
+
+// The clocks and carries every unit of a kind shares live as long as the
+// process: a new match (after the menu, a "restart" or in a fresh host)
+// starts them at rest, so that it plays as the first match of a process.
+void ResetSharedUnitState() {
+  Queen::Shared() = Queen::SharedCombat();
+  Base::Shared() = Base::SharedCombat();
+  UnitComp::RegenClock() = 0.0f;
+  AttackFormationState::FormationAngle() = 0.0f;
+}
 
 void ShowLoadingScreen() {
   if (GraphicsZaxel* graphics = GraphicsZaxel::Instance()) graphics->ShowLoadingScreen();
@@ -76,6 +90,7 @@ void GameController::LoadLevel() {
   CoreEngine* core = CoreEngine::Instance();
   core->GetFrameTimer().SetTimeScale(mSettings.mSpeed);
   mElapsed = 0.0f;
+  ResetSharedUnitState();
   Cogs().DestroyCog(mIntroFlock.Get());
   mIntroFlock = CogHandle();
   if (InputController* input = Logic().mInput) input->RefreshCommandButtons();

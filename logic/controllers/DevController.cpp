@@ -31,9 +31,6 @@ constexpr float kBlastEndRadius = 100.0f;
 constexpr float kBlastStrength = 30.0f;
 constexpr float kTestDamage = 50000.0f;
 
-// A third of a degree per mouse count.
-float LookRadians(int32_t counts) { return float(counts) * (1.0f / 3.0f) * (kPi / 180.0f); }
-
 CogControl& Cogs() { return CoreEngine::Instance()->GetCogControl(); }
 
 GameController* Game() {
@@ -184,18 +181,7 @@ void DevController::Right() {
 void DevController::MouseMove() {
   IOZaxel* io = IOZaxel::Instance();
   if (!io || !CameraIsActive() || !mClickToggle) return;
-  if (int32_t dy = io->GetMouseDeltaY(); dy != 0) {
-    D3DXVECTOR3 right(mCamera.mRight.x, mCamera.mRight.y, mCamera.mRight.z);
-    D3DXMATRIX pitch;
-    D3DXMatrixRotationAxis(&pitch, &right, LookRadians(dy));
-    mCamera.MouseLook(pitch);
-  }
-  if (int32_t dx = io->GetMouseDeltaX(); dx != 0) {
-    D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX yaw;
-    D3DXMatrixRotationAxis(&yaw, &up, LookRadians(dx));
-    mCamera.MouseLook(yaw);
-  }
+  mCamera.MouseLookBy(io->GetMouseDeltaX(), io->GetMouseDeltaY());
 }
 
 void DevController::dev() {

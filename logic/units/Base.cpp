@@ -42,16 +42,14 @@ constexpr float kAimedDot = 0.8f;
 constexpr float kShotAmount = 0.25f;
 constexpr float kShotSpeed = 100.0f;
 constexpr float kShotLife = 0.31f;
-constexpr float kParticleLife = 1.2f;
-constexpr float kBurstSpeed = 12.0f;
-constexpr int kBurstFlashes = 10;
-constexpr int kBurstSparks = 20;
+// The explosion of a dying base: points round it within the radius, each
+// with that many particles flying off at the speed.
 constexpr int kRingPoints = 100;
-// The blast of a dying base, as the queens' explosion.
-constexpr float kBlastSpeed = 25.0f;
-constexpr float kBlastStartRadius = 50.0f;
-constexpr float kBlastEndRadius = 100.0f;
-constexpr float kBlastStrength = 2.0f;
+constexpr float kRingRadius = 20.0f;
+constexpr int kRingSparks = 100;
+constexpr float kRingSparkSpeed = 20.0f;
+constexpr int kRingSmoke = 50;
+constexpr float kRingSmokeSpeed = 10.0f;
 
 GameController* Game() {
   LogicZaxel* logic = LogicZaxel::Instance();
@@ -236,32 +234,12 @@ void Base::DoDamageTo(float amount, uint32_t target) {
 void Base::Die() {
   mUnit.Die(kDeathDelay);
   mInfo.Hide();
-  ExplosionRing(kSparkEmitter, 100, 20.0f, 20.0f);
-  ExplosionRing(kSmokeEmitter, 50, 20.0f, 10.0f);
-  if (!OwnsTheGame()) return;
-  if (GameController* game = Game()) {
-    game->Explosion(kBlastSpeed, kBlastStartRadius, kBlastEndRadius, kBlastStrength, Position);
-  }
+  EmitExplosion(mParticles, kSparkEmitter, Position, kRingPoints, kRingRadius, kRingSparks, kRingSparkSpeed);
+  EmitExplosion(mParticles, kSmokeEmitter, Position, kRingPoints, kRingRadius, kRingSmoke, kRingSmokeSpeed);
+  BlastAt(Position);
 }
 
-void Base::ExplosionRing(size_t emitter, int perPoint, float radius, float speed) {
-  for (int i = 0; i < kRingPoints; ++i) {
-    const Vector3 direction = RandomUnitVector();
-    const float distance = RandomFloat(0.1f, RandomFloat(0.0f, radius));
-    Emit(emitter, perPoint, Position + direction * distance, speed);
-  }
-}
-
-void Base::Emit(size_t emitter, int count, const Vector3& position, float speed) {
-  ParticleEmitter* particles = mParticles.GetEmitter(emitter);
-  if (!particles) return;
-  for (int i = 0; i < count; ++i) particles->Emit(1.0f, position, RandomUnitVector() * speed, kParticleLife);
-}
-
-void Base::ConsumeResponse(Vector3 point) {
-  Emit(kBurstEmitter, kBurstFlashes, point, kBurstSpeed);
-  Emit(kSparkEmitter, kBurstSparks, point, kBurstSpeed);
-}
+void Base::ConsumeResponse(Vector3 point) { EmitBurst(mParticles, kBurstEmitter, kSparkEmitter, point); }
 
 // ---- selection and info ----
 

@@ -142,10 +142,6 @@ class Base : public CogOf<Base, PositionalCog>, public UnitInterface, public Net
 
  private:
   void Die();
-  // A ring of the explosion: points round the base within the radius, each
-  // with that many particles of the emitter flying off at the speed.
-  void ExplosionRing(size_t emitter, int perPoint, float radius, float speed);
-  void Emit(size_t emitter, int count, const Vector3& position, float speed);
   void ReportBoids(const char* function, int32_t count);
 
   NetBuffer mPacket;

@@ -182,10 +182,7 @@ class Queen : public CogOf<Queen, PositionalCog>, public UnitInterface, public N
   void PlayAttackSound();
   void EmitShots(float frameTime);
   void Die();
-  void Explode();
   void DrainOrb(float frameTime);
-  // Emits count particles of the emitter at the position.
-  void Emit(size_t emitter, int count, const Vector3& position, float speed);
   // The group's boids; the group is made when it is missing.
   BoidList& GroupBoids(int group);
   // Posts to the game controller's channel.

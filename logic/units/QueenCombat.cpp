@@ -10,6 +10,7 @@
 #include "logic/GameController.h"
 #include "logic/LogicZaxel.h"
 #include "logic/units/Queen.h"
+#include "logic/units/UnitParts.h"
 #include "zaxel/CoreEngine.h"
 
 namespace {
@@ -28,10 +29,6 @@ constexpr float kReflection = 0.25f;
 constexpr float kDefensiveReflection = 6.0f;
 constexpr float kReflectedStealRate = 0.25f;
 constexpr float kOrbDrainRate = 2.0f;
-constexpr float kParticleLife = 1.2f;
-constexpr float kBurstSpeed = 12.0f;
-constexpr int kBurstFlashes = 10;
-constexpr int kBurstSparks = 20;
 constexpr int kExplosionCentres = 100;
 constexpr int kExplosionSparks = 100;
 constexpr int kExplosionSmoke = 50;
@@ -39,20 +36,10 @@ constexpr float kExplosionRadius = 10.0f;
 constexpr float kExplosionSparkSpeed = 10.0f;
 constexpr float kExplosionSmokeSpeed = 5.0f;
 constexpr float kLeftoverSpeed = 10.0f;
-// The blast that scorches the ground where a queen died.
-constexpr float kBlastSpeed = 25.0f;
-constexpr float kBlastStartRadius = 50.0f;
-constexpr float kBlastEndRadius = 100.0f;
-constexpr float kBlastStrength = 2.0f;
 
 float FrameTime() {
   LogicZaxel* logic = LogicZaxel::Instance();
   return logic ? logic->mFrameTime : 0.0f;
-}
-
-bool OwnsTheGame() {
-  LogicZaxel* logic = LogicZaxel::Instance();
-  return logic && (!logic->mMultiplayer || logic->mServer);
 }
 
 void CallGame(const char* function, Param& block) {
@@ -80,21 +67,12 @@ void Queen::ReportBoids(const char* function, int32_t count) {
   CallGame(function, block);
 }
 
-void Queen::Emit(size_t emitter, int count, const Vector3& position, float speed) {
-  ParticleEmitter* target = mParticles.GetEmitter(emitter);
-  if (!target) return;
-  for (int i = 0; i < count; ++i) target->Emit(1.0f, position, RandomUnitVector() * speed, kParticleLife);
-}
-
 BoidList& Queen::GroupBoids(int group) {
   mFlock.GetGroupInfo(group);  // makes the group when it is missing
   return mFlock.GetGroups().at(group).boids;
 }
 
-void Queen::Burst(const Vector3& position) {
-  Emit(kBurstEmitter, kBurstFlashes, position, kBurstSpeed);
-  Emit(kSparkEmitter, kBurstSparks, position, kBurstSpeed);
-}
+void Queen::Burst(const Vector3& position) { EmitBurst(mParticles, kBurstEmitter, kSparkEmitter, position); }
 
 void Queen::ConsumeResponse(Vector3 point) { Burst(point); }
 
@@ -321,7 +299,10 @@ void Queen::Die() {
   }
   mUnit.Die(kDeathDelay);
   mGraphicInfo.Hide();
-  Explode();
+  EmitExplosion(mParticles, kSparkEmitter, Position, kExplosionCentres, kExplosionRadius, kExplosionSparks,
+                kExplosionSparkSpeed);
+  EmitExplosion(mParticles, kSmokeEmitter, Position, kExplosionCentres, kExplosionRadius, kExplosionSmoke,
+                kExplosionSmokeSpeed);
   SpawnInfo leftover(SpawnInfo::kResource, Position, 0, 0, mQueenType, RandomUnitVector() * kLeftoverSpeed,
                      Orientation);
   leftover.value = mUnit.mValue;
@@ -329,18 +310,5 @@ void Queen::Die() {
   Param block(leftover);
   CallGame("Create", block);
   mSound.Play("Explode");
-  LogicZaxel* logic = LogicZaxel::Instance();
-  if (OwnsTheGame() && logic->mGame) {
-    logic->mGame->Explosion(kBlastSpeed, kBlastStartRadius, kBlastEndRadius, kBlastStrength, Position);
-  }
-}
-
-void Queen::Explode() {
-  auto centre = [this] {
-    return Position + RandomUnitVector() * RandomFloat(0.1f, RandomFloat(0.0f, kExplosionRadius));
-  };
-  for (int i = 0; i < kExplosionCentres; ++i)
-    Emit(kSparkEmitter, kExplosionSparks, centre(), kExplosionSparkSpeed);
-  for (int i = 0; i < kExplosionCentres; ++i)
-    Emit(kSmokeEmitter, kExplosionSmoke, centre(), kExplosionSmokeSpeed);
+  BlastAt(Position);
 }

@@ -35,6 +35,23 @@ void ResetChannel(Channel& channel) {
   channel.stream = nullptr;
 }
 
+// The change on every channel (FSOUND_ALL) or on the one the handle names;
+// false, an invalid parameter, when it names none.
+template <class Apply>
+bool ApplyToChannels(Mixer& mixer, int channel, Apply apply) {
+  if (channel == FSOUND_ALL) {
+    for (Channel& each : mixer.channels) apply(each);
+    return true;
+  }
+  Channel* found = FindChannel(channel);
+  if (!found) {
+    SetError(FMOD_ERR_INVALID_PARAM);
+    return false;
+  }
+  apply(*found);
+  return true;
+}
+
 Channel* FindFreeOrStealable(int priority) {
   Mixer& mixer = GetMixer();
   for (Channel& channel : mixer.channels) {
@@ -199,17 +216,7 @@ bool FSOUND_SetVolumeAbsolute(int channel, int volume) {
     target.absoluteVolume = fsound::ClampVolume(volume);
     fsound::ApplyVolume(target);
   };
-  if (channel == FSOUND_ALL) {
-    for (Channel& each : mixer.channels) apply(each);
-    return true;
-  }
-  Channel* found = fsound::FindChannel(channel);
-  if (!found) {
-    SetError(FMOD_ERR_INVALID_PARAM);
-    return false;
-  }
-  apply(*found);
-  return true;
+  return fsound::ApplyToChannels(mixer, channel, apply);
 }
 
 bool FSOUND_SetPaused(int channel, bool paused) {
@@ -340,15 +347,5 @@ bool FSOUND_3D_SetMinMaxDistance(int channel, float minimum, float maximum) {
       alSourcef(target.source, AL_MAX_DISTANCE, maximum);
     }
   };
-  if (channel == FSOUND_ALL) {
-    for (Channel& each : mixer.channels) apply(each);
-    return true;
-  }
-  Channel* found = fsound::FindChannel(channel);
-  if (!found) {
-    SetError(FMOD_ERR_INVALID_PARAM);
-    return false;
-  }
-  apply(*found);
-  return true;
+  return fsound::ApplyToChannels(mixer, channel, apply);
 }

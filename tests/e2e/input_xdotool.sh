@@ -16,7 +16,8 @@
 # been too). The 10 s after the right click are counted in frames on the
 # fixed clock, by the program's own captures of every 60th frame.
 #
-# The captures stay in $QV_ARTIFACTS (default: the build's artifacts).
+# The captures and the program's log stay in $QV_ARTIFACTS (default: the
+# build's artifacts).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/input_lib.sh"
 
@@ -27,6 +28,9 @@ game=$(make_game_copy)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # the program's log beside the screens: the lines typed show what the
+  # keys became
+  cp "$game/run.log" "$artifacts/" 2>/dev/null
   [ -n "${QV_KEEP:-}" ] || rm -rf "$game"
 }
 trap cleanup EXIT
@@ -91,12 +95,29 @@ press() {
   xdotool keyup "$1"
   sleep 0.2
 }
-click() {  # button x y
-  xdotool mousemove --window "$window" "$2" "$3"
-  sleep 0.2
+# The game's clicks act on the cursor of the frame before (the named
+# function runs before the cursor is read), so a move and a press that fall
+# into one slow frame would click where the cursor was. A click on a new
+# spot therefore moves there first and waits for a console line, which a
+# later frame has run; aim_seen says a frame has seen the last move.
+aim_at=
+aim_seen=0
+aim() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  aim_at="$1 $2"
+  aim_seen=0
+}
+button() {
   xdotool mousedown "$1"
   sleep 0.35
   xdotool mouseup "$1"
+}
+click() {  # button x y
+  if [ "$aim_at" != "$2 $3" ] || [ "$aim_seen" = 0 ]; then
+    aim "$2" "$3"
+    sync_point
+  fi
+  button "$1"
 }
 type_line() {
   press Return
@@ -134,15 +155,15 @@ wait_echo() {
 console_line() {
   local try
   type_line "$1"
-  wait_echo "$1" 20 && return 0
-  for try in 1 2 3 4 5; do
-    type_word "$1"
-    if wait_echo "$1" 20; then
-      press Delete
-      return 0
-    fi
-  done
-  fail "no echo of '$1'"
+  if ! wait_echo "$1" 20; then
+    for try in 1 2 3 4 5 6; do
+      [ "$try" = 6 ] && fail "no echo of '$1'"
+      type_word "$1"
+      wait_echo "$1" 20 && break
+    done
+    press Delete
+  fi
+  aim_seen=1
 }
 # "exit" ends the program as it echoes, so its end is awaited instead.
 console_exit() {
@@ -163,8 +184,10 @@ console_exit() {
 # typed while the console is shut does nothing to the world.
 marks=0
 sync_point() {
+  # (a word comes round again after 14: only echoes after the last one
+  # seen count)
   local letters=bchijlpquvwxyz
-  console_line "note${letters:$marks:1}"
+  console_line "note${letters:$((marks % 14)):1}"
   marks=$((marks + 1))
   # a few frames drawn with what the events did
   sleep 0.5
@@ -174,7 +197,9 @@ shoot() { import -window root "$artifacts/$1.png"; }
 # The intro goes on a click, then the two keys; the menus may take a while
 # to come in, so this is tried until the level loads.
 for attempt in 1 2 3 4 5 6; do
-  click 1 512 384
+  aim 512 384
+  sleep 1
+  button 1
   sleep 2
   press F11
   sleep 1
@@ -222,6 +247,7 @@ check_highlight "after a click on the queen" "$artifacts/queen_with.png" "$artif
 # Selected again, the world thawed, the right click, 10 s of the fixed clock.
 click 1 512 384
 sync_point
+aim 700 450
 console_line pause
 click 3 700 450
 sync_point

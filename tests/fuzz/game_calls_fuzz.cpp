@@ -5,24 +5,15 @@
 // living cogs.
 //
 // Input: records of [function (1 byte)] [role (1 byte)] [sender (1 byte)]
-// [value count (1 byte)] [length (1 byte)] [block].
-
-#include <unistd.h>
+// [value count (1 byte)] [length (1 byte)] [block], the function one of
+// kFunctions.
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include "Network/NetController.h"
-#include "Network/NetworkZaxel.h"
-#include "ai/AIZaxel.h"
+#include "NetCallFuzzing.h"
 #include "logic/GameController.h"
-#include "logic/LogicZaxel.h"
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitComp.h"
-#include "physics/PhysicsZaxel.h"
-#include "support/StubModules.h"
-#include "zaxel/CoreEngine.h"
 
 namespace {
 
@@ -36,33 +27,9 @@ const char* const kFunctions[] = {
 };
 constexpr size_t kFunctionCount = sizeof(kFunctions) / sizeof(kFunctions[0]);
 
-struct World {
-  World() {
-    if (chdir(QV_DATA_DIR) != 0) std::abort();
-    factories.physics = &CreatePhysicsZaxel;
-    factories.ai = &CreateAIZaxel;
-    factories.network = &CreateNetworkZaxel;
-    factories.logic = &CreateLogicZaxel;
-    core = new CoreEngine(nullptr, &factories);
-    core->StartCore();
-    // Not set up: it opens no socket, and it tells the handlers who called.
-    net = static_cast<NetController*>(core->GetCogControl().CreateCog("NetController"));
-  }
-  ModuleFactories factories = test::StubModules();
-  CoreEngine* core = nullptr;
-  NetController* net = nullptr;
-};
-
-World& TheWorld() {
-  static World* world = new World();
+netcallfuzz::World& TheWorld() {
+  static auto* world = new netcallfuzz::World();
   return *world;
-}
-
-void SetRole(uint8_t role) {
-  LogicZaxel& logic = *LogicZaxel::Instance();
-  logic.mMultiplayer = role % 3 != 0;
-  logic.mServer = role % 3 == 1;
-  logic.mInMenu = (role & 4) != 0;
 }
 
 // Every unit the tables name is a living cog with the component they hold.
@@ -83,25 +50,13 @@ void CheckTables(CogControl& cogs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  World& world = TheWorld();
-  size_t at = 0;
-  int calls = 0;
-  while (size - at >= 5 && calls++ < 32) {
-    const char* function = kFunctions[data[at] % kFunctionCount];
-    SetRole(data[at + 1]);
-    world.net->SetCallSender(data[at + 2] % 10);
-    const uint32_t count = data[at + 3] % 4;
-    const size_t length = std::min<size_t>(data[at + 4], size - at - 5);
-    Param block = Param::FromNetwork(data + at + 5, count, static_cast<uint32_t>(length));
-    world.core->CallFunction("Game", function, block);
-    world.net->SetCallSender(0);
-    at += 5 + length;
-    world.core->GetCogControl().FlushDestroyed();
-    CheckTables(world.core->GetCogControl());
-  }
-  // The next input starts from an empty match.
-  SetRole(0);
-  world.core->CallFunction("Game", "ResetGame");
-  world.core->RunFrame();
+  netcallfuzz::World& world = TheWorld();
+  netcallfuzz::RunCallRecords(
+      world, data, size,
+      [&](uint8_t function, Param& block) {
+        world.core->CallFunction("Game", kFunctions[function % kFunctionCount], block);
+      },
+      [&] { CheckTables(world.core->GetCogControl()); });
+  netcallfuzz::EndInput(world);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "graphics/GuiSystem.h"
 #include "graphics/RenderQueue.h"
 #include "platform/win32/Win32.h"
+#include "support/BackBuffer.h"
 #include "support/SceneFixture.h"
 #include "zaxel/CoreEngine.h"
 
@@ -131,20 +132,10 @@ class FrameTest : public GraphicsHostTest {
   Rgb BackBufferAt(const Vector3& point) {
     int x = 0, y = 0;
     ToScreen(point, &x, &y);
-    IDirect3DDevice9* device = graphics->GetDevice();
-    IDirect3DSurface9* back = nullptr;
-    device->GetRenderTarget(0, &back);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
-                                        D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    device->GetRenderTargetData(back, copy);
-    const uint8_t* p = copy->Pixels().data() + (size_t(y) * desc.Width + size_t(x)) * 4;
-    Rgb rgb{p[2], p[1], p[0]};
-    copy->Release();
-    back->Release();
-    return rgb;
+    uint32_t width = 0;
+    const std::vector<uint32_t> pixels = test::ReadBackBuffer(graphics->GetDevice(), &width);
+    const uint32_t word = pixels[size_t(y) * width + size_t(x)];
+    return {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
   }
 
   std::string mCaptureDir;

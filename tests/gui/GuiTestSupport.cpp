@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "graphics/WidgetLayout.h"
+#include "support/BackBuffer.h"
 #include "zaxel/CoreEngine.h"
 
 namespace guitest {
@@ -168,22 +168,7 @@ void GuiHostTest::FinishFade() {
   while (gui->IsFading()) gui->Render();
 }
 
-std::vector<uint32_t> GuiHostTest::ReadBackBuffer() {
-  d3d9::IDirect3DDevice9* device = graphics->GetDevice();
-  d3d9::IDirect3DSurface9* back = nullptr;
-  device->GetRenderTarget(0, &back);
-  d3d9::D3DSURFACE_DESC desc;
-  back->GetDesc(&desc);
-  d3d9::IDirect3DSurface9* copy = nullptr;
-  device->CreateOffscreenPlainSurface(desc.Width, desc.Height, d3d9::D3DFMT_A8R8G8B8,
-                                      d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  device->GetRenderTargetData(back, copy);
-  std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height);
-  std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
-  copy->Release();
-  back->Release();
-  return pixels;
-}
+std::vector<uint32_t> GuiHostTest::ReadBackBuffer() { return test::ReadBackBuffer(graphics->GetDevice()); }
 
 GuiProbe* GuiHostTest::MakeProbe() {
   Cog* cog = host->core->GetCogControl().CreateCog("GuiProbe");

@@ -16,6 +16,7 @@
 #include "logic/units/SelectComp.h"
 #include "physics/PhysicsZaxel.h"
 #include "platform/win32/Win32.h"
+#include "support/MatchModules.h"
 
 namespace fs = std::filesystem;
 
@@ -68,12 +69,7 @@ void LogicHostTest::SetUp() {
   ASSERT_EQ(chdir(folder.c_str()), 0);
   mLog = folder + "/console.log";
   setenv("ZAXEL_LOG", mLog.c_str(), 1);
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   ChooseModules(factories);
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();

@@ -1,23 +1,25 @@
 #pragma once
-// A test machine of a network match: a peer program (logic_peer or
-// units_peer) started in its own copy of the game folder on its own
-// loopback address, with its console log and the file it writes at hand.
-// Destroying it ends the program (SIGTERM, then a wait).
+// A test machine of a network match: a peer program (logic_peer,
+// units_peer, bots_peer or input_peer) started in its own copy of the game
+// folder on its own loopback address, with its console log and the file it
+// writes at hand. Destroying it ends the program (SIGTERM, then a wait).
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "logic/LogicTestSupport.h"
-
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace logictest {
 
@@ -25,29 +27,19 @@ using Clock = std::chrono::steady_clock;
 
 class Machine {
  public:
-  Machine(const char* program, const std::string& role, const std::string& address, const std::string& folder)
-      : mLog(folder + "/console.log"), mMatch(folder + "/match.txt") {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      if (std::string(*entry).rfind("ZAXEL_NET", 0) != 0 && std::string(*entry).rfind("ZAXEL_LOG", 0) != 0) {
-        environment.push_back(*entry);
-      }
-    }
+  // The program is given its role and the file to write, FILE in its
+  // folder; extra holds more of its environment ("NAME=value").
+  Machine(const char* program, const std::string& role, const std::string& address, const std::string& folder,
+          const std::vector<std::string>& extra = {}, const std::string& file = "match.txt")
+      : mLog(folder + "/console.log"), mMatch(folder + "/" + file) {
+    // Its addresses, log and input script are its own, never the test's.
+    std::vector<std::string> environment =
+        test::EnvironmentWithout({"ZAXEL_NET", "ZAXEL_LOG", "ZAXEL_INPUT_SCRIPT"});
     environment.push_back("ZAXEL_NET_BIND=" + address);
     environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
     environment.push_back("ZAXEL_LOG=" + mLog);
-    std::vector<std::string> arguments = {program, role, mMatch};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    mStarted = posix_spawn(&mPid, program, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    mStarted = test::SpawnIn(folder, program, {program, role, mMatch}, environment, mPid);
   }
   ~Machine() {
     if (!mStarted) return;
@@ -87,12 +79,51 @@ class Machine {
     }
     return HasLine(line);
   }
+  // The rest of the line of the machine's file that starts with the word,
+  // once written.
+  bool WaitForReport(const std::string& word, int seconds, std::string* rest) const {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+      std::istringstream lines(Match());
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(word + " ", 0) == 0 || line == word) {
+          *rest = line.substr(std::min(line.size(), word.size() + 1));
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < deadline);
+    return false;
+  }
 
  private:
   std::string mLog;
   std::string mMatch;
   pid_t mPid = 0;
   bool mStarted = false;
+};
+
+// The machines' copies of the game folder, made with this run's own ports
+// (a connection of a run just before keeps its port a while after it
+// closed), base + 10 * (the process id % 100), and removed at the end
+// unless QV_KEEP is set.
+class MachineFolders {
+ public:
+  MachineFolders(int base, std::initializer_list<std::string> names) {
+    const int ports = base + static_cast<int>(getpid() % 100) * 10;
+    for (const std::string& name : names) mFolders.push_back(MakeGameCopy(name, ports));
+  }
+  ~MachineFolders() {
+    if (std::getenv("QV_KEEP")) return;
+    std::error_code ignored;
+    for (const std::string& folder : mFolders) std::filesystem::remove_all(folder, ignored);
+  }
+  MachineFolders(const MachineFolders&) = delete;
+  MachineFolders& operator=(const MachineFolders&) = delete;
+  const std::string& operator[](size_t index) const { return mFolders.at(index); }
+
+ private:
+  std::vector<std::string> mFolders;
 };
 
 }  // namespace logictest

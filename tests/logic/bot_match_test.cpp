@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "ai/AIZaxel.h"
+#include "ai/FlockController.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/controllers/BotController.h"
 #include "logic/units/SelectComp.h"
@@ -29,6 +31,59 @@ struct MatchResult {
   bool operator==(const MatchResult&) const = default;
 };
 
+// A digest of the world after each frame: every unit's id, kind, owner and
+// place, and every boid of its flock. Two runs that part show it at the
+// frame where they part, long before the counts differ.
+using Trace = std::vector<uint64_t>;
+
+class Digest {
+ public:
+  void Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) mHash = (mHash ^ bytes[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& value) {
+    Add(&value, sizeof(value));
+  }
+  void Add(const Vector3& v) {
+    for (float f : {v.x, v.y, v.z}) Add(f);
+  }
+  uint64_t Value() const { return mHash; }
+
+ private:
+  uint64_t mHash = 14695981039346656037ull;
+};
+
+uint64_t WorldDigest(const GameController& game) {
+  Digest digest;
+  for (const auto& [id, select] : game.GetUnits()) {
+    digest.Add(id);
+    digest.Add(select->kind);
+    digest.Add(select->player);
+    Cog* cog = select->GetOwner();
+    PositionalCog* positional = cog ? cog->GetPositional() : nullptr;
+    if (!positional) continue;
+    digest.Add(positional->Position);
+    auto* flock = static_cast<FlockController*>(cog->GetComponent(FlockController::kCompID));
+    if (!flock) continue;
+    for (auto& [number, group] : flock->GetGroups()) {
+      digest.Add(number);
+      for (const Boid* boid : group.boids) digest.Add(boid->position);
+    }
+  }
+  return digest.Value();
+}
+
+// The first frame at which two traces differ; -1 when they agree.
+int FirstParting(const Trace& a, const Trace& b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<int>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<int>(common);
+}
+
 std::ostream& operator<<(std::ostream& out, const MatchResult& result) {
   out << "frames " << result.frames << ", ending '" << result.ending << "'";
   for (const auto& [player, orders] : result.orders) {
@@ -43,7 +98,8 @@ class BotMatchTest : public LogicHostTest {
  protected:
   // Plays players 1 to 4 on the level until a prompt ends the match or the
   // frame budget runs out.
-  MatchResult Play(int32_t minutes, float speed, int maxFrames) {
+  MatchResult Play(int32_t minutes, float speed, int maxFrames, Trace* trace = nullptr) {
+    Digest whole;
     SeedRandom(20261219);
     GameController& game = Game();
     game.SinglePlayer();
@@ -58,6 +114,9 @@ class BotMatchTest : public LogicHostTest {
     MatchResult result;
     for (; result.frames < maxFrames && result.ending.empty(); ++result.frames) {
       Frame();
+      const uint64_t world = WorldDigest(Game());
+      whole.Add(world);
+      if (trace) trace->push_back(world);
       for (int32_t player = 1; player <= kPlayers; ++player) {
         size_t queens = 0;
         for (const auto& [id, select] : Game().GetUnits()) {
@@ -75,7 +134,8 @@ class BotMatchTest : public LogicHostTest {
         result.orders[player][name] = bots ? bots->SentCount(static_cast<uint32_t>(player), name) : 0;
       }
     }
-    std::cout << "match: " << result << "\n";
+    // Runs in separate processes compare by this line.
+    std::cout << "match: " << result << "\n  world digest " << std::hex << whole.Value() << std::dec << "\n";
     return result;
   }
 
@@ -104,6 +164,19 @@ TEST_F(BotMatchTest, ThreeBotsGatherInAOneMinuteMatchAtSpeedFour) {
   EXPECT_EQ(Logic().mBots->SentCount(5, "Gather"), 0u);  // a closed slot plays no bot
 }
 
+TEST_F(BotMatchTest, TwoOneMinuteMatchesOfOneSeedInOneProcessPlayAlike) {
+  // Whatever the first match leaves behind in the process (shared unit
+  // state, pooled boids, the clock) must not reach the second.
+  Trace firstTrace;
+  const MatchResult first = Play(1, 4.0f, 400, &firstTrace);
+  TearDown();
+  SetUp();
+  Trace secondTrace;
+  const MatchResult second = Play(1, 4.0f, 400, &secondTrace);
+  EXPECT_EQ(FirstParting(firstTrace, secondTrace), -1) << first << "\n--- second run ---\n" << second;
+  EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
+}
+
 TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
   const MatchResult first = Play(10, 4.0f, 3100);
   ExpectBotsPlayed(first);
@@ -119,11 +192,14 @@ TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
 }
 
 TEST_F(BotMatchTest, LongASecondRunOfTheSameSeedGivesTheSameCounts) {
-  const MatchResult first = Play(10, 4.0f, 3100);
+  Trace firstTrace;
+  const MatchResult first = Play(10, 4.0f, 3100, &firstTrace);
   // A fresh host in a fresh copy of the game, the same seed.
   TearDown();
   SetUp();
-  const MatchResult second = Play(10, 4.0f, 3100);
+  Trace secondTrace;
+  const MatchResult second = Play(10, 4.0f, 3100, &secondTrace);
+  EXPECT_EQ(FirstParting(firstTrace, secondTrace), -1) << first << "\n--- second run ---\n" << second;
   EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
 }
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 
 #include "logic/LogicTestSupport.h"
@@ -45,17 +44,10 @@ Counts ReadCounts(const std::string& text) {
 void PlayAcrossThreeMachines(const std::string& minutes, const std::string& speed, int seconds) {
   setenv("QV_BOT_MINUTES", minutes.c_str(), 1);
   setenv("QV_BOT_SPEED", speed.c_str(), 1);
-  const int ports = 3000 + static_cast<int>(getpid() % 100) * 10;
-  const std::string serverFolder = MakeGameCopy("bots_server", ports);
-  const std::string firstFolder = MakeGameCopy("bots_client1", ports);
-  const std::string secondFolder = MakeGameCopy("bots_client2", ports);
-  struct RemoveFolders {
-    std::vector<std::string> folders;
-    ~RemoveFolders() {
-      std::error_code ignored;
-      for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
-    }
-  } cleanup{{serverFolder, firstFolder, secondFolder}};
+  const MachineFolders folders(3000, {"bots_server", "bots_client1", "bots_client2"});
+  const std::string& serverFolder = folders[0];
+  const std::string& firstFolder = folders[1];
+  const std::string& secondFolder = folders[2];
   Machine server(BOTS_PEER_PATH, "server", "127.0.0.2", serverFolder);
   ASSERT_TRUE(server.WaitForLine("Serving", 60));
   Machine first(BOTS_PEER_PATH, "client", "127.0.0.3", firstFolder);

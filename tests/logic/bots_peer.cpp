@@ -11,40 +11,22 @@
 //
 //   bots_peer server|client FILE
 
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "Network/NetAddress.h"
-#include "Network/NetController.h"
 #include "Network/NetFunctionList.h"
-#include "Network/NetworkZaxel.h"
-#include "ai/AIZaxel.h"
-#include "graphics/GraphicsZaxel.h"
-#include "logic/GameController.h"
-#include "logic/LogicZaxel.h"
+#include "logic/PeerProgram.h"
 #include "logic/controllers/BotController.h"
-#include "logic/units/SelectComp.h"
-#include "physics/PhysicsZaxel.h"
-#include "platform/win32/Win32.h"
-#include "support/StubModules.h"
-#include "zaxel/Console.h"
-#include "zaxel/CoreEngine.h"
 
 namespace {
 
-volatile std::sig_atomic_t gQuit = 0;
-void OnTerminate(int) { gQuit = 1; }
-
-constexpr float kPatientSearch = 240.0f;
 const char* const kClients[] = {"127.0.0.3", "127.0.0.4"};
 const char* const kOrders[] = {"Gather", "Attack", "Consume", "Transfer"};
 
-GameController& Game() { return *LogicZaxel::Instance()->mGame; }
+using peer::Game;
 
 // Counts the orders heard from the server and hears when to write.
 class BotsProbe : public CogOf<BotsProbe, PlainCog> {
@@ -109,21 +91,12 @@ std::map<std::string, uint32_t> SentOrders() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "server" && std::string(argv[1]) != "client")) {
-    std::fprintf(stderr, "usage: bots_peer server|client FILE\n");
-    return 2;
-  }
-  const bool server = std::string(argv[1]) == "server";
+  bool server = false;
+  if (!peer::ReadCommandLine(argc, argv, "bots_peer", server)) return 2;
   const std::string file = argv[2];
-  std::signal(SIGTERM, OnTerminate);
 
   test::HeadlessPlatform platform;
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   CoreEngine core(&platform, &factories);
   core.StartCore();
   core.GetStreamLoader().Load("Config/genesis.xml");
@@ -131,20 +104,12 @@ int main(int argc, char** argv) {
   // The test's own word between the machines.
   NetworkZaxel::Instance()->GetNetFunctions().Allow("Probe", "WriteCounts", NetDirection::kToClients);
 
-  core.CallFunction("Game", "MultiPlayer");
-  if (server) {
-    core.CallFunction("Game", "NoServerFound");
-    GetConsole().AddLine("Serving");
-  } else {
-    NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
-  }
+  peer::JoinMatch(core, server);
   bool started = false;
   bool playing = false;
   bool stopping = false;
   bool written = false;
-  while (!gQuit) {
-    win32::PumpMessage();
-    core.RunFrame();
+  peer::RunFrames(core, [&] {
     if (server && !started && Game().GetSlots()[2].state == SlotInfo::kHuman &&
         Game().GetSlots()[3].state == SlotInfo::kHuman) {
       for (int32_t slot = 4; slot <= GameController::kLastSlot; ++slot) {
@@ -174,7 +139,6 @@ int main(int argc, char** argv) {
       WriteCounts(file, probe->heard);
       written = true;
     }
-    win32::Sleep(2);
-  }
+  });
   return 0;
 }

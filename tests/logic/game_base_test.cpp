@@ -161,7 +161,9 @@ TEST_F(BaseTest, TheLastQueenLostWithNoneQueuedStartsAnEmergencyQueen) {
   const int32_t type = player.queuedQueens.front();
   Seconds(29.5f);
   EXPECT_TRUE(QueensOf(1).empty());
-  Seconds(1.0f);
+  // Counted in the frame she comes out: the regeneration clock all units
+  // share gives her more soon after.
+  for (int frame = 0; frame < 20 && QueensOf(1).empty(); ++frame) Frame();
   queens = QueensOf(1);
   ASSERT_EQ(queens.size(), 1u);
   EXPECT_EQ(queens[0]->GetQueenType(), type);

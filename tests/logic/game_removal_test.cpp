@@ -2,10 +2,9 @@
 // update cycle, the reset, a player who leaves, the server's answers to a
 // unit's request and a lost server; and the minimap that shows the units.
 
-#include <cstring>
-
 #include "graphics/GraphicsZaxel.h"
 #include "logic/GameUnitsFixture.h"
+#include "support/BackBuffer.h"
 
 namespace logictest {
 namespace {
@@ -126,13 +125,7 @@ std::vector<uint32_t> ReadMiniMap() {
   d3d9::IDirect3DDevice9* device = GraphicsZaxel::Instance()->GetDevice();
   d3d9::IDirect3DSurface9* target = nullptr;
   miniMap.GetD3DTexture()->GetSurfaceLevel(0, &target);
-  d3d9::IDirect3DSurface9* copy = nullptr;
-  device->CreateOffscreenPlainSurface(256, 256, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_SYSTEMMEM, &copy,
-                                      nullptr);
-  device->GetRenderTargetData(target, copy);
-  std::vector<uint32_t> pixels(256 * 256);
-  std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
-  copy->Release();
+  std::vector<uint32_t> pixels = test::ReadSurface(device, target, 256, 256);
   target->Release();
   return pixels;
 }

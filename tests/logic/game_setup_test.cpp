@@ -2,8 +2,12 @@
 // kind of game, the prompts, and what the game controller refuses from the
 // other machines.
 
+#include "ai/FlockState.h"
 #include "logic/LogicTestSupport.h"
+#include "logic/units/Base.h"
+#include "logic/units/Queen.h"
 #include "logic/units/SelectComp.h"
+#include "logic/units/UnitComp.h"
 #include "zaxel/Console.h"
 
 namespace logictest {
@@ -149,6 +153,29 @@ TEST_F(GameSetupTest, StartGameNeedsTwoPlayers) {
   Game().StartGame();
   EXPECT_TRUE(ConsoleHas("Level Loaded"));
   EXPECT_FALSE(Logic().mInMenu);
+}
+
+TEST_F(GameSetupTest, ANewMatchStartsTheClocksUnitsShareAtRest) {
+  // What the last match of the process left in them.
+  Queen::Shared().healthRemainder = 0.25f;
+  Queen::Shared().stealAttack = 3.0f;
+  Queen::Shared().orbDrain = 0.5f;
+  Base::Shared().shotClock = 0.9f;
+  Base::Shared().damageCarry = 0.1f;
+  UnitComp::RegenClock() = 0.7f;
+  AttackFormationState::FormationAngle() = 2.0f;
+  Game().SinglePlayer();
+  Game().StartGame();
+  ASSERT_TRUE(ConsoleHas("Level Loaded"));
+  const Queen::SharedCombat queen;
+  EXPECT_EQ(Queen::Shared().healthRemainder, queen.healthRemainder);
+  EXPECT_EQ(Queen::Shared().stealAttack, queen.stealAttack);
+  EXPECT_EQ(Queen::Shared().orbDrain, queen.orbDrain);
+  const Base::SharedCombat base;
+  EXPECT_EQ(Base::Shared().shotClock, base.shotClock);
+  EXPECT_EQ(Base::Shared().damageCarry, base.damageCarry);
+  EXPECT_EQ(UnitComp::RegenClock(), 0.0f);
+  EXPECT_EQ(AttackFormationState::FormationAngle(), 0.0f);
 }
 
 TEST_F(GameSetupTest, TheServerFlagIsClearedByEachNewGame) {

@@ -7,27 +7,19 @@
 // server refuses the client's forged orders and its own units stay put.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
-#include <filesystem>
 #include <map>
 #include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "logic/LogicTestSupport.h"
+#include "logic/PeerMachine.h"
 #include "logic/units/SelectComp.h"
-
-extern char** environ;
 
 namespace logictest {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // In stages, each from a console line: the lobby, then the match.
 constexpr const char* kScript = R"(1 wait Player # 2 Client # 2
@@ -63,85 +55,17 @@ constexpr const char* kScript = R"(1 wait Player # 2 Client # 2
 100 button up right
 )";
 
-class Machine {
- public:
-  Machine(const std::string& role, const std::string& address, const std::string& folder)
-      : mLog(folder + "/console.log"), mReport(folder + "/report.txt") {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string text(*entry);
-      if (text.rfind("ZAXEL_NET", 0) != 0 && text.rfind("ZAXEL_LOG", 0) != 0 &&
-          text.rfind("ZAXEL_INPUT_SCRIPT", 0) != 0) {
-        environment.push_back(text);
-      }
-    }
-    environment.push_back("ZAXEL_NET_BIND=" + address);
-    environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
-    environment.push_back("ZAXEL_LOG=" + mLog);
-    if (role == "client") {
-      WriteText(folder + "/input.script", kScript);
-      environment.push_back("ZAXEL_INPUT_SCRIPT=" + folder + "/input.script");
-    }
-    std::vector<std::string> arguments = {INPUT_PEER_PATH, role, mReport};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    mStarted = posix_spawn(&mPid, INPUT_PEER_PATH, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Machine() {
-    if (!mStarted) return;
-    kill(mPid, SIGTERM);
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && waitpid(mPid, nullptr, WNOHANG) != mPid) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(mPid, SIGKILL);
-    waitpid(mPid, nullptr, 0);
-  }
-  bool Started() const { return mStarted; }
-  std::string Log() const { return ReadText(mLog); }
-  bool WaitForLine(const std::string& line, int seconds) const {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    do {
-      if (CountLines(line) > 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (Clock::now() < deadline);
-    return false;
-  }
-  size_t CountLines(const std::string& line) const {
-    std::istringstream lines(Log());
-    size_t count = 0;
-    for (std::string current; std::getline(lines, current);) count += current.rfind(line, 0) == 0;
-    return count;
-  }
-  // The rest of the report's line that starts with the word, once written.
-  bool WaitForReport(const std::string& word, int seconds, std::string* rest) const {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    do {
-      std::istringstream lines(ReadText(mReport));
-      for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(word + " ", 0) == 0 || line == word) {
-          *rest = line.substr(std::min(line.size(), word.size() + 1));
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (Clock::now() < deadline);
-    return false;
-  }
+// The client's environment names its input script, written in its folder.
+std::vector<std::string> ScriptFor(const std::string& role, const std::string& folder) {
+  if (role != "client") return {};
+  WriteText(folder + "/input.script", kScript);
+  return {"ZAXEL_INPUT_SCRIPT=" + folder + "/input.script"};
+}
 
- private:
-  std::string mLog;
-  std::string mReport;
-  pid_t mPid = 0;
-  bool mStarted = false;
+// A test machine of this test: input_peer, its report in report.txt.
+struct InputMachine : Machine {
+  InputMachine(const std::string& role, const std::string& address, const std::string& folder)
+      : Machine(INPUT_PEER_PATH, role, address, folder, ScriptFor(role, folder), "report.txt") {}
 };
 
 struct Unit {
@@ -174,20 +98,10 @@ const Unit* QueenOf(const std::map<uint32_t, Unit>& units, int32_t player) {
 float GroundDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 TEST(InputNetwork, AClientsClicksOrderItsQueenOnBothMachinesAndItsForgeriesNothing) {
-  const int ports = 2000 + static_cast<int>(getpid() % 100) * 10;
-  const std::string serverFolder = MakeGameCopy("input_server", ports);
-  const std::string clientFolder = MakeGameCopy("input_client", ports);
-  struct RemoveFolders {
-    std::vector<std::string> folders;
-    ~RemoveFolders() {
-      if (std::getenv("QV_KEEP")) return;
-      std::error_code ignored;
-      for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
-    }
-  } cleanup{{serverFolder, clientFolder}};
-  Machine server("server", "127.0.0.2", serverFolder);
+  const MachineFolders folders(2000, {"input_server", "input_client"});
+  InputMachine server("server", "127.0.0.2", folders[0]);
   ASSERT_TRUE(server.WaitForLine("Serving", 60)) << server.Log();
-  Machine client("client", "127.0.0.3", clientFolder);
+  InputMachine client("client", "127.0.0.3", folders[1]);
   ASSERT_TRUE(client.Started());
   auto logs = [&] { return "client:\n" + client.Log() + "\n---- server:\n" + server.Log(); };
 

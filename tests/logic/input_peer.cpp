@@ -24,38 +24,20 @@
 //
 //   input_peer server|client FILE
 
-#include <unistd.h>
-
 #include <cmath>
-#include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "Network/NetController.h"
-#include "Network/NetworkZaxel.h"
-#include "ai/AIZaxel.h"
-#include "graphics/GraphicsZaxel.h"
 #include "io/IOZaxel.h"
-#include "logic/GameController.h"
-#include "logic/LogicZaxel.h"
+#include "logic/PeerProgram.h"
 #include "logic/input/ActionRecord.h"
 #include "logic/input/InputController.h"
-#include "logic/units/SelectComp.h"
-#include "physics/PhysicsZaxel.h"
-#include "platform/win32/Win32.h"
-#include "support/StubModules.h"
-#include "zaxel/Console.h"
-#include "zaxel/CoreEngine.h"
 #include "zaxel/Platform.h"
 
 namespace {
-
-volatile std::sig_atomic_t gQuit = 0;
-void OnTerminate(int) { gQuit = 1; }
 
 constexpr int kSettleFrames = 40;
 // Still: every queen moved less than this for kStillFrames frames.
@@ -63,7 +45,6 @@ constexpr float kStillDistance = 0.01f;
 constexpr int kStillFrames = 40;
 constexpr int kMostFrames = 600;  // 30 s of the 1/20 s test clock
 constexpr int kAfterFrames = 100;
-constexpr float kPatientSearch = 240.0f;
 
 class PeerProbe : public CogOf<PeerProbe, PlainCog> {
  public:
@@ -93,7 +74,7 @@ class PeerProbe : public CogOf<PeerProbe, PlainCog> {
 };
 CogTypeRegistrar<PeerProbe> sProbe("PeerProbe");
 
-GameController& Game() { return *LogicZaxel::Instance()->mGame; }
+using peer::Game;
 
 Vector3 PositionOf(SelectComp* select) {
   PositionalCog* cog = select->GetOwner()->GetPositional();
@@ -169,22 +150,13 @@ void Forge() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "server" && std::string(argv[1]) != "client")) {
-    std::fprintf(stderr, "usage: input_peer server|client FILE\n");
-    return 2;
-  }
-  const bool server = std::string(argv[1]) == "server";
+  bool server = false;
+  if (!peer::ReadCommandLine(argc, argv, "input_peer", server)) return 2;
   std::ofstream report(argv[2]);
-  std::signal(SIGTERM, OnTerminate);
 
   // The real shell: the script's cursor and the IO module's need its window.
   std::unique_ptr<Platform> platform(CreatePlatform());
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   factories.io = &CreateIOZaxel;
   CoreEngine core(platform.get(), &factories);
   core.StartCore();
@@ -193,22 +165,14 @@ int main(int argc, char** argv) {
   AIZaxel::Instance()->RunBots = false;
   auto* probe = static_cast<PeerProbe*>(core.GetCogControl().CreateAndSetup("PeerProbe"));
 
-  core.CallFunction("Game", "MultiPlayer");
-  if (server) {
-    core.CallFunction("Game", "NoServerFound");
-    GetConsole().AddLine("Serving");
-  } else {
-    NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
-  }
+  peer::JoinMatch(core, server);
   enum class Stage { kLobby, kLoading, kSettling, kPlaying, kStill, kDone };
   Stage stage = Stage::kLobby;
   int wait = 0;
   bool clicked = false;
   bool ordered = false;
   Stillness stillness;
-  while (!gQuit) {
-    win32::PumpMessage();
-    core.RunFrame();
+  peer::RunFrames(core, [&] {
     switch (stage) {
       case Stage::kLobby:
         if (server && probe->texts > 0 && Game().GetSlots()[2].state == SlotInfo::kHuman) {
@@ -253,7 +217,6 @@ int main(int argc, char** argv) {
       default:
         break;
     }
-    win32::Sleep(2);
-  }
+  });
   return 0;
 }

@@ -5,9 +5,6 @@
 // and its console line.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "logic/LogicTestSupport.h"
 #include "logic/PeerMachine.h"
@@ -16,18 +13,9 @@ namespace logictest {
 namespace {
 
 TEST(LogicNetwork, TwoMachinesPlayOneMatchAndTheServerRefusesForgedCalls) {
-  // Ports of this run's own: a connection of a run just before keeps its
-  // port a while after it closed.
-  const int ports = 1000 + static_cast<int>(getpid() % 100) * 10;
-  const std::string serverFolder = MakeGameCopy("net_server", ports);
-  const std::string clientFolder = MakeGameCopy("net_client", ports);
-  struct RemoveFolders {
-    std::vector<std::string> folders;
-    ~RemoveFolders() {
-      std::error_code ignored;
-      for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
-    }
-  } cleanup{{serverFolder, clientFolder}};
+  const MachineFolders folders(1000, {"net_server", "net_client"});
+  const std::string& serverFolder = folders[0];
+  const std::string& clientFolder = folders[1];
   Machine server(LOGIC_PEER_PATH, "server", "127.0.0.2", serverFolder);
   ASSERT_TRUE(server.WaitForLine("Serving", 60));
   Machine client(LOGIC_PEER_PATH, "client", "127.0.0.3", clientFolder);

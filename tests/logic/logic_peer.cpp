@@ -8,36 +8,15 @@
 //
 //   logic_peer server|client FILE
 
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "Network/NetController.h"
-#include "Network/NetworkZaxel.h"
-#include "ai/AIZaxel.h"
-#include "graphics/GraphicsZaxel.h"
-#include "logic/GameController.h"
-#include "logic/LogicZaxel.h"
-#include "logic/units/Gatherable.h"
-#include "logic/units/SelectComp.h"
-#include "logic/units/UnitComp.h"
-#include "physics/PhysicsZaxel.h"
-#include "platform/win32/Win32.h"
-#include "support/StubModules.h"
-#include "zaxel/Console.h"
-#include "zaxel/CoreEngine.h"
+#include "logic/PeerProgram.h"
 
 namespace {
 
-volatile std::sig_atomic_t gQuit = 0;
-void OnTerminate(int) { gQuit = 1; }
-
 // Frames a machine waits after its level is complete before it writes.
 constexpr int kSettleFrames = 60;
-constexpr float kPatientSearch = 240.0f;
 
 // Hears the server's word that the level is complete.
 class PeerProbe : public CogOf<PeerProbe, PlainCog> {
@@ -49,17 +28,7 @@ class PeerProbe : public CogOf<PeerProbe, PlainCog> {
 };
 CogTypeRegistrar<PeerProbe> sProbe("PeerProbe");
 
-GameController& Game() { return *LogicZaxel::Instance()->mGame; }
-
-int32_t VariantOf(Cog* cog, int32_t kind) {
-  if (kind == SelectComp::kQueen) {
-    return static_cast<UnitComp*>(cog->GetComponent(UnitComp::kCompID))->mUnitClass - 1;
-  }
-  if (kind == SelectComp::kResource) {
-    return static_cast<Gatherable*>(cog->GetComponent(Gatherable::kCompID))->colour;
-  }
-  return -1;
-}
+using peer::Game;
 
 void WriteMatch(const std::string& file) {
   std::ofstream out(file);
@@ -70,7 +39,7 @@ void WriteMatch(const std::string& file) {
   }
   for (const auto& [id, select] : Game().GetUnits()) {
     out << "unit " << id << " " << select->kind << " " << select->player << " "
-        << VariantOf(select->GetOwner(), select->kind) << "\n";
+        << peer::VariantOf(select->GetOwner(), select->kind) << "\n";
   }
   GetConsole().AddLine("Match written: " + std::to_string(Game().GetUnits().size()) + " units");
 }
@@ -90,41 +59,22 @@ void Forge() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "server" && std::string(argv[1]) != "client")) {
-    std::fprintf(stderr, "usage: logic_peer server|client FILE\n");
-    return 2;
-  }
-  const bool server = std::string(argv[1]) == "server";
+  bool server = false;
+  if (!peer::ReadCommandLine(argc, argv, "logic_peer", server)) return 2;
   const std::string file = argv[2];
-  std::signal(SIGTERM, OnTerminate);
 
   test::HeadlessPlatform platform;
   platform.echo = true;
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   CoreEngine core(&platform, &factories);
   core.StartCore();
   core.GetStreamLoader().Load("Config/genesis.xml");
   auto* probe = static_cast<PeerProbe*>(core.GetCogControl().CreateAndSetup("PeerProbe"));
 
-  core.CallFunction("Game", "MultiPlayer");
-  if (server) {
-    core.CallFunction("Game", "NoServerFound");
-    GetConsole().AddLine("Serving");
-  } else {
-    // A patient player: on a loaded machine the first advert may come later
-    // than the game's ten seconds, after which the client would serve.
-    NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
-  }
+  peer::JoinMatch(core, server);
   bool started = false;
   int settled = -1;
-  while (!gQuit) {
-    win32::PumpMessage();
-    core.RunFrame();
+  peer::RunFrames(core, [&] {
     if (server && !started && Game().GetSlots()[2].state == SlotInfo::kHuman) {
       core.CallFunction("Game", "StartGame");
       started = true;
@@ -135,7 +85,6 @@ int main(int argc, char** argv) {
       WriteMatch(file);
       if (!server) Forge();
     }
-    win32::Sleep(2);
-  }
+  });
   return 0;
 }

@@ -5,10 +5,8 @@
 // the server's colour.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -37,16 +35,9 @@ std::map<uint32_t, UnitLine> ReadSnapshot(const std::string& text) {
 }
 
 TEST(UnitsNetwork, AfterOneCycleTheClientsUnitsStandAsTheServers) {
-  const int ports = 2000 + static_cast<int>(getpid() % 100) * 10;
-  const std::string serverFolder = MakeGameCopy("units_server", ports);
-  const std::string clientFolder = MakeGameCopy("units_client", ports);
-  struct RemoveFolders {
-    std::vector<std::string> folders;
-    ~RemoveFolders() {
-      std::error_code ignored;
-      for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
-    }
-  } cleanup{{serverFolder, clientFolder}};
+  const MachineFolders folders(2000, {"units_server", "units_client"});
+  const std::string& serverFolder = folders[0];
+  const std::string& clientFolder = folders[1];
   Machine server(UNITS_PEER_PATH, "server", "127.0.0.2", serverFolder);
   ASSERT_TRUE(server.WaitForLine("Serving", 60));
   Machine client(UNITS_PEER_PATH, "client", "127.0.0.3", clientFolder);

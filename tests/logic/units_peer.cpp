@@ -12,37 +12,19 @@
 //
 //   units_peer server|client FILE
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Network/NetController.h"
 #include "Network/NetFunctionList.h"
-#include "Network/NetworkZaxel.h"
-#include "ai/AIZaxel.h"
 #include "ai/FlockController.h"
-#include "graphics/GraphicsZaxel.h"
-#include "logic/GameController.h"
-#include "logic/LogicZaxel.h"
-#include "logic/units/Gatherable.h"
-#include "logic/units/SelectComp.h"
-#include "logic/units/UnitComp.h"
+#include "logic/PeerProgram.h"
 #include "logic/units/UnitInterface.h"
-#include "physics/PhysicsZaxel.h"
-#include "platform/win32/Win32.h"
-#include "support/StubModules.h"
-#include "zaxel/Console.h"
-#include "zaxel/CoreEngine.h"
 
 namespace {
 
-volatile std::sig_atomic_t gQuit = 0;
-void OnTerminate(int) { gQuit = 1; }
-
-constexpr float kPatientSearch = 240.0f;
 // The most frames the server waits for its resources to come to rest.
 constexpr int kMostRestFrames = 1500;
 constexpr float kStill = 1e-4f;
@@ -50,7 +32,7 @@ constexpr int kStillFrames = 40;
 constexpr float kShift = 1.5f;
 constexpr int32_t kExtraBoids = 5;
 
-GameController& Game() { return *LogicZaxel::Instance()->mGame; }
+using peer::Game;
 
 // Hears that the level is complete and, on the client, when to write.
 class UnitsProbe : public CogOf<UnitsProbe, PlainCog> {
@@ -70,16 +52,6 @@ class UnitsProbe : public CogOf<UnitsProbe, PlainCog> {
 };
 CogTypeRegistrar<UnitsProbe> sProbe("UnitsProbe");
 
-int32_t VariantOf(Cog* cog, int32_t kind) {
-  if (kind == SelectComp::kQueen) {
-    return static_cast<UnitComp*>(cog->GetComponent(UnitComp::kCompID))->mUnitClass - 1;
-  }
-  if (kind == SelectComp::kResource) {
-    return static_cast<Gatherable*>(cog->GetComponent(Gatherable::kCompID))->colour;
-  }
-  return -1;
-}
-
 void WriteSnapshot(const std::string& file) {
   std::ofstream out(file);
   for (const auto& [id, select] : Game().GetUnits()) {
@@ -88,7 +60,7 @@ void WriteSnapshot(const std::string& file) {
     auto* flock = static_cast<FlockController*>(cog->GetComponent(FlockController::kCompID));
     char line[200];
     std::snprintf(line, sizeof(line), "unit %u %d %d %d %.3f %.3f %.3f %d\n", id, select->kind,
-                  select->player, VariantOf(cog, select->kind), at.x, at.y, at.z,
+                  select->player, peer::VariantOf(cog, select->kind), at.x, at.y, at.z,
                   flock ? flock->GetNumBoids() : -1);
     out << line;
   }
@@ -145,21 +117,12 @@ void HoldBoidCounts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "server" && std::string(argv[1]) != "client")) {
-    std::fprintf(stderr, "usage: units_peer server|client FILE\n");
-    return 2;
-  }
-  const bool server = std::string(argv[1]) == "server";
+  bool server = false;
+  if (!peer::ReadCommandLine(argc, argv, "units_peer", server)) return 2;
   const std::string file = argv[2];
-  std::signal(SIGTERM, OnTerminate);
 
   test::HeadlessPlatform platform;
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   CoreEngine core(&platform, &factories);
   core.StartCore();
   core.GetStreamLoader().Load("Config/genesis.xml");
@@ -167,22 +130,13 @@ int main(int argc, char** argv) {
   // The test's own word between the machines.
   NetworkZaxel::Instance()->GetNetFunctions().Allow("Probe", "TakeSnapshot", NetDirection::kToClients);
 
-  core.CallFunction("Game", "MultiPlayer");
-  if (server) {
-    core.CallFunction("Game", "NoServerFound");
-    GetConsole().AddLine("Serving");
-  } else {
-    NetworkZaxel::Instance()->GetNetController()->StartSearch(kPatientSearch);
-  }
+  peer::JoinMatch(core, server);
   bool started = false;
   int restFrames = -1;
   int stillFrames = 0;
   int lateIn = -1;
   std::map<uint32_t, Vector3> lastPlaces;
-  while (!gQuit) {
-    win32::PumpMessage();
-    HoldBoidCounts();
-    core.RunFrame();
+  peer::RunFrames(core, &HoldBoidCounts, [&] {
     if (server && !started && Game().GetSlots()[2].state == SlotInfo::kHuman) {
       core.CallFunction("Game", "StartGame");
       RemoveSpawners(core);
@@ -206,7 +160,6 @@ int main(int argc, char** argv) {
     }
     if (!server && probe->snapshotIn >= 0 && probe->snapshotIn-- == 0) WriteSnapshot(file);
     if (server && lateIn >= 0 && lateIn-- == 0) WriteSnapshot(file + ".late");  // "Snapshot written" again
-    win32::Sleep(2);
-  }
+  });
   return 0;
 }

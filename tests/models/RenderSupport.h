@@ -12,6 +12,7 @@
 #include "graphics/Camera.h"
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Win32.h"
+#include "support/BackBuffer.h"
 
 namespace test {
 
@@ -52,25 +53,15 @@ class RenderTest : public GraphicsHostTest {
 
   // The back buffer as the last frame left it.
   Picture BackBuffer() {
-    using namespace d3d9;
-    IDirect3DDevice9* device = graphics->GetDevice();
-    IDirect3DSurface9* back = nullptr;
-    device->GetRenderTarget(0, &back);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                        &copy, nullptr);
-    device->GetRenderTargetData(back, copy);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> words = test::ReadBackBuffer(graphics->GetDevice(), &width, &height);
     Picture picture;
-    picture.width = int(desc.Width);
-    picture.height = int(desc.Height);
-    for (size_t i = 0; i < size_t(desc.Width) * desc.Height; ++i) {
-      const uint8_t* p = copy->Pixels().data() + i * 4;
-      picture.pixels.insert(picture.pixels.end(), {p[2], p[1], p[0]});
+    picture.width = int(width);
+    picture.height = int(height);
+    for (uint32_t word : words) {
+      picture.pixels.insert(picture.pixels.end(),
+                            {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)});
     }
-    copy->Release();
-    back->Release();
     return picture;
   }
 

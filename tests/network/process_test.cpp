@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace {
 
@@ -51,25 +50,12 @@ class Machine {
       : mLog(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
              name + ".log") {
     std::remove(mLog.c_str());
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-      if (std::string(*entry).rfind("ZAXEL_", 0) != 0) environment.push_back(*entry);
-    }
+    std::vector<std::string> environment = test::EnvironmentWithout({"ZAXEL_"});
     environment.push_back("ZAXEL_NET_BIND=" + address);
     environment.push_back("ZAXEL_NET_BROADCAST=127.255.255.255");
     environment.push_back("ZAXEL_LOG=" + std::string(getcwd(mCwd, sizeof(mCwd))) + "/" + mLog);
     arguments.insert(arguments.begin(), NET_PEER_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    mStarted = posix_spawn(&mPid, NET_PEER_PATH, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    mStarted = test::SpawnIn(folder, NET_PEER_PATH, arguments, environment, mPid);
   }
   ~Machine() {
     if (mStarted && !mEnded) {

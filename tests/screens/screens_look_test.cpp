@@ -28,6 +28,8 @@
 #include "logic/screens/SetupScreens.h"
 #include "logic/screens/Tutorial.h"
 #include "physics/PhysicsZaxel.h"
+#include "support/BackBuffer.h"
+#include "support/MatchModules.h"
 
 namespace logictest {
 namespace {
@@ -104,20 +106,9 @@ class ScreensLookTest : public LogicHostTest {
   HudWindow& Hud() { return *Menu().mHudWindow; }
 
   std::vector<uint32_t> Capture() {
-    d3d9::IDirect3DDevice9* device = GraphicsZaxel::Instance()->GetDevice();
-    d3d9::IDirect3DSurface9* back = nullptr;
-    device->GetRenderTarget(0, &back);
-    d3d9::D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    d3d9::IDirect3DSurface9* copy = nullptr;
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, d3d9::D3DFMT_A8R8G8B8,
-                                        d3d9::D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    device->GetRenderTargetData(back, copy);
-    std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height);
-    std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
-    copy->Release();
-    back->Release();
-    EXPECT_EQ(desc.Width, static_cast<uint32_t>(kWidth));
+    uint32_t width = 0;
+    std::vector<uint32_t> pixels = test::ReadBackBuffer(GraphicsZaxel::Instance()->GetDevice(), &width);
+    EXPECT_EQ(width, static_cast<uint32_t>(kWidth));
     return pixels;
   }
 
@@ -446,12 +437,7 @@ TEST_F(ScreensLookTest, AStartFromSavedLayoutsShowsTheSameMainMenu) {
 
   host.reset();
   SeedRandom(7);
-  ModuleFactories factories = test::StubModules();
-  factories.graphics = &CreateGraphicsZaxel;
-  factories.physics = &CreatePhysicsZaxel;
-  factories.ai = &CreateAIZaxel;
-  factories.network = &CreateNetworkZaxel;
-  factories.logic = &CreateLogicZaxel;
+  ModuleFactories factories = test::MatchModules();
   host = std::make_unique<test::EngineHost>(factories);
   host->Start();
   host->core->GetStreamLoader().Load("Config/genesis.xml");

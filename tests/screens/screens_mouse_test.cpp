@@ -19,6 +19,7 @@
 #include "physics/PhysicsZaxel.h"
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Win32.h"
+#include "support/MatchModules.h"
 #include "zaxel/Console.h"
 #include "zaxel/Platform.h"
 
@@ -61,13 +62,8 @@ class ScreensMouseTest : public ::testing::Test {
                           R"(<int name="NumBotAisToRunPerFrame">1</int></serializable></Stream>)"));
     mAsserts = std::make_unique<test::ThrowingAsserts>();
     mPlatform = CreatePlatform();
-    ModuleFactories factories = test::StubModules();
-    factories.graphics = &CreateGraphicsZaxel;
-    factories.physics = &CreatePhysicsZaxel;
-    factories.ai = &CreateAIZaxel;
-    factories.network = &CreateNetworkZaxel;
+    ModuleFactories factories = test::MatchModules();
     factories.io = &CreateIOZaxel;
-    factories.logic = &CreateLogicZaxel;
     mFactories = factories;
     mCore = std::make_unique<CoreEngine>(mPlatform, &mFactories);
     mCore->StartCore();

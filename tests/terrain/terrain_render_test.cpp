@@ -3,6 +3,7 @@
 // cells and changes the pixels over it.
 
 #include "graphics/Camera.h"
+#include "support/BackBuffer.h"
 #include "terrain/TerrainTestSupport.h"
 
 namespace test {
@@ -40,20 +41,7 @@ class TerrainRenderTest : public TerrainTest {
   // The back buffer of the frame just drawn, 0xAARRGGBB words.
   std::vector<uint32_t> DrawFrame() {
     host->RunFrames(1);
-    IDirect3DDevice9* device = graphics->GetDevice();
-    IDirect3DSurface9* back = nullptr;
-    device->GetRenderTarget(0, &back);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                        &copy, nullptr);
-    device->GetRenderTargetData(back, copy);
-    std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height);
-    std::memcpy(pixels.data(), copy->Pixels().data(), pixels.size() * 4);
-    copy->Release();
-    back->Release();
-    return pixels;
+    return test::ReadBackBuffer(graphics->GetDevice());
   }
 
   Bgr PixelAt(const std::vector<uint32_t>& frame, const Vector3& world) {
