@@ -28,6 +28,15 @@ C* ComponentOf(Cog* cog, uint32_t compId) {
   return cog ? static_cast<C*>(cog->GetComponent(compId)) : nullptr;
 }
 
+int32_t QueensOf(const PlayerInfo& player) {
+  int32_t queens = 0;
+  for (const auto& [id, unit] : player.units) {
+    auto* select = ComponentOf<SelectComp>(unit->GetOwner(), SelectComp::kCompID);
+    queens += select && select->kind == SelectComp::kQueen;
+  }
+  return queens;
+}
+
 }  // namespace
 
 void Bot::Update() {
@@ -40,6 +49,7 @@ void Bot::Update() {
   if (width <= 0.0f) return;
   mContext.player = &record->second;
   mContext.controller = logic->mBots;
+  mContext.players = &game->GetPlayers();
   mContext.maxDistSq = 2.0f * width * width;
   mContext.distScale = 0.01f * mContext.maxDistSq;
   Run(game->GetUnits());
@@ -61,8 +71,7 @@ void Bot::Run(const BotUnitTable& units) {
 
 void Bot::UpdateWeights() {
   if (!mContext.player) return;
-  const float strength = kBoidStrength * static_cast<float>(mContext.player->boids) +
-                         kQueenStrength * static_cast<float>(CountQueens());
+  const float strength = Strength(*mContext.player);
   if (strength > kStrongAbove) {
     mWeights = kStrongWeights;
   } else if (strength < kWeakBelow) {
@@ -70,14 +79,21 @@ void Bot::UpdateWeights() {
   }
 }
 
-int32_t Bot::CountQueens() const {
-  if (!mContext.player) return 0;
-  int32_t queens = 0;
-  for (const auto& [id, unit] : mContext.player->units) {
-    auto* select = ComponentOf<SelectComp>(unit->GetOwner(), SelectComp::kCompID);
-    queens += select && select->kind == SelectComp::kQueen;
-  }
-  return queens;
+int32_t Bot::CountQueens() const { return mContext.player ? QueensOf(*mContext.player) : 0; }
+
+float Bot::Strength(const PlayerInfo& player) {
+  return kBoidStrength * static_cast<float>(player.boids) +
+         kQueenStrength * static_cast<float>(QueensOf(player));
+}
+
+bool Bot::OutweighsOwnerOf(const BotContext& context, const UnitComp& target) {
+  if (!context.player || !context.players) return true;
+  auto* select = ComponentOf<SelectComp>(target.GetOwner(), SelectComp::kCompID);
+  if (!select) return true;
+  auto owner = context.players->find(select->player);
+  if (owner == context.players->end()) return true;
+  const float strength = Strength(*context.player);
+  return strength >= kFullStrength || strength >= kAttackMargin * Strength(owner->second);
 }
 
 void Bot::Think(const BotUnitTable& units) {

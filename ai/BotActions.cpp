@@ -171,8 +171,11 @@ float AttackBotAction::Score(UnitComp& unit) const {
   if (!mTarget || IsBase(unit) || unit.GetBoidCount() == 0 || Carries(unit)) return 0.0f;
   float score = Bot::DistanceScore(context, PositionOf(unit), PositionOf(*mTarget));
   const auto& assailants = unit.mAssailants;
-  if (std::find(assailants.begin(), assailants.end(), targetId) != assailants.end()) score += kAssailantBonus;
-  return score;
+  // A unit under attack always answers its attacker; a fight of the bot's
+  // own choosing waits until it is clearly the stronger side.
+  if (std::find(assailants.begin(), assailants.end(), targetId) != assailants.end())
+    return score + kAssailantBonus;
+  return Bot::OutweighsOwnerOf(context, *mTarget) ? score : 0.0f;
 }
 
 // ---- consume ----
@@ -199,7 +202,9 @@ std::unique_ptr<BotAction> TransferBotAction::Clone() const {
 }
 
 float TransferBotAction::Score(UnitComp& unit) const {
-  if (!mTarget || unit.mTransferRate != 0.0f || Carries(unit)) return 0.0f;
+  // A unit that moves no boids (a rate of 0, as every unit has in this
+  // game) would sit in a transfer that never ends; it is not a giver.
+  if (!mTarget || unit.mTransferRate <= 0.0f || Carries(unit)) return 0.0f;
   if (!unit.OwnerWithinRangeXZ(PositionOf(*mTarget), kTransferRangeSq)) return 0.0f;
   return static_cast<float>(FreeBoids(unit) - FreeBoids(*mTarget));
 }

@@ -9,19 +9,19 @@
 // every queen and base (boids, running action, protection) each S game
 // seconds.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <regex>
 #include <sstream>
 
-#include <chrono>
-
 #include "ai/AIZaxel.h"
+#include "ai/FlockController.h"
 #include "graphics/GraphicsZaxel.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/PlayerInfo.h"
-#include "ai/FlockController.h"
+#include "logic/units/Gatherable.h"
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitAction.h"
 #include "logic/units/UnitComp.h"
@@ -49,14 +49,17 @@ class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<Ba
   // renderer's, and a software renderer spends most of a frame on pixels.
   void ChooseModules(ModuleFactories&) override {
     std::string settings = ReadText("Config/Graphics.xml");
-    settings = std::regex_replace(settings, std::regex("\"ResolutionWidth\">\\d+<"), "\"ResolutionWidth\">320<");
-    settings = std::regex_replace(settings, std::regex("\"ResolutionHeight\">\\d+<"), "\"ResolutionHeight\">240<");
+    settings =
+        std::regex_replace(settings, std::regex("\"ResolutionWidth\">\\d+<"), "\"ResolutionWidth\">320<");
+    settings =
+        std::regex_replace(settings, std::regex("\"ResolutionHeight\">\\d+<"), "\"ResolutionHeight\">240<");
     WriteText("Config/Graphics.xml", settings);
     // Trying values: the files of this folder replace the game's.
     if (const char* overrides = std::getenv("QV_BALANCE_DATA")) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(overrides)) {
         if (!entry.is_regular_file()) continue;
-        WriteText(std::filesystem::relative(entry.path(), overrides).string(), ReadText(entry.path().string()));
+        WriteText(std::filesystem::relative(entry.path(), overrides).string(),
+                  ReadText(entry.path().string()));
       }
     }
   }
@@ -68,12 +71,33 @@ class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<Ba
       if (select->kind != SelectComp::kQueen && select->kind != SelectComp::kBase) continue;
       auto* unit = static_cast<UnitComp*>(Cogs().AccessCog(id)->GetComponent(UnitComp::kCompID));
       const Vector3& at = Cogs().AccessCog(id)->GetPositional()->Position;
-      text << "\n    " << id << " p" << select->player << (select->kind == SelectComp::kQueen ? " queen" : " base")
-           << " at " << int(at.x) << "," << int(at.z);
+      text << "\n    " << id << " p" << select->player
+           << (select->kind == SelectComp::kQueen ? " queen" : " base") << " at " << int(at.x) << ","
+           << int(at.y) << "," << int(at.z);
       if (unit) {
         text << " boids=" << (unit->mFlockController ? unit->mFlockController->GetNumBoids() : -1)
              << " action=" << (unit->mAction ? unit->mAction->GetType() : -1)
              << (unit->mInvulnerable ? " safe" : "");
+        // What the queen carries: resource id, its state and how far it is.
+        if (unit->mFlockController && select->kind == SelectComp::kQueen) {
+          auto group = unit->mFlockController->GetGroups().find(1);
+          if (group != unit->mFlockController->GetGroups().end()) {
+            for (const AttachEntry& entry : group->second.attach) {
+              Cog* resource = entry.target.Get();
+              auto* gather =
+                  resource ? static_cast<Gatherable*>(resource->GetComponent(Gatherable::kCompID)) : nullptr;
+              text << " [" << entry.target.GetID();
+              if (gather) {
+                const Vector3 gap = resource->GetPositional()->Position - at;
+                const Vector3& where = resource->GetPositional()->Position;
+                text << " s" << static_cast<int>(gather->state) << " c" << gather->colour << " d"
+                     << int(gap.Length()) << " at " << int(where.x) << "," << int(where.y) << ","
+                     << int(where.z);
+              }
+              text << "]";
+            }
+          }
+        }
       }
     }
     return text.str();
@@ -137,8 +161,11 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
       nextTrace += traceEvery;
     }
     if (Game().GetElapsed() >= nextReport) {
-      std::cout << "  " << std::fixed << std::setprecision(1) << Game().GetElapsed() / 60.0f << " min (" << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() << " s):" << Standing()
-                << std::endl;
+      std::cout << "  " << std::fixed << std::setprecision(1) << Game().GetElapsed() / 60.0f << " min ("
+                << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                    started)
+                       .count()
+                << " s):" << Standing() << std::endl;
       nextReport += kReportEvery;
     }
   }
@@ -147,8 +174,8 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
                        : ConsoleHas("Prompt: You have Lost!") ? "2"
                                                               : "none";
   std::ostringstream figures;
-  figures << "level=" << LevelName(run.level) << " seed=" << run.seed << " winner=" << winner << " minutes=" << std::fixed
-          << std::setprecision(1) << minutes;
+  figures << "level=" << LevelName(run.level) << " seed=" << run.seed << " winner=" << winner
+          << " minutes=" << std::fixed << std::setprecision(1) << minutes;
   std::cout << figures.str() << std::endl;
   if (const char* artifacts = std::getenv("QV_ARTIFACTS")) {
     std::filesystem::create_directories(artifacts);
@@ -158,7 +185,8 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   EXPECT_GE(Game().GetElapsed(), kShortest) << figures.str();
   EXPECT_LE(Game().GetElapsed(), kLongest) << figures.str();
   for (const std::string& line : ConsoleLines()) {
-    for (const char* fault : {"Resource leak", "Bad ZMF", "Error Opening", "Failed to Load", "Network call refused"}) {
+    for (const char* fault :
+         {"Resource leak", "Bad ZMF", "Error Opening", "Failed to Load", "Network call refused"}) {
       EXPECT_EQ(line.find(fault), std::string::npos) << line;
     }
   }
@@ -168,11 +196,12 @@ std::string CaseName(const ::testing::TestParamInfo<BalanceCase>& info) {
   return LevelName(info.param.level) + "_seed" + std::to_string(info.param.seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BalanceRun,
-                         ::testing::Values(BalanceCase{"Data/LevelTwo.xml", 1}, BalanceCase{"Data/LevelTwo.xml", 2},
-                                           BalanceCase{"Data/LevelTwo.xml", 3}, BalanceCase{"Data/Crater.xml", 1},
-                                           BalanceCase{"Data/Crater.xml", 2}, BalanceCase{"Data/Crater.xml", 3}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BalanceRun,
+    ::testing::Values(BalanceCase{"Data/LevelTwo.xml", 1}, BalanceCase{"Data/LevelTwo.xml", 2},
+                      BalanceCase{"Data/LevelTwo.xml", 3}, BalanceCase{"Data/Crater.xml", 1},
+                      BalanceCase{"Data/Crater.xml", 2}, BalanceCase{"Data/Crater.xml", 3}),
+    CaseName);
 
 }  // namespace
 }  // namespace logictest

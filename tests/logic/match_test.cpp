@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "ai/AIZaxel.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/units/SelectComp.h"
 
@@ -77,6 +78,9 @@ TEST_F(MatchTest, AFiveMinuteLimitAtSpeedFourEndsAfterSeventyFiveSeconds) {
   Game().gUp(3);
   Game().gUp(3);  // speed 4
   Call("StartGame");
+  // The clock is under test, not the bot: left to play, it may beat the idle
+  // player before the limit.
+  AIZaxel::Instance()->RunBots = false;
   // The fixed clock's 0.05 s frames, four times as fast: 300 game seconds
   // in 1500 frames.
   int frames = 0;
