@@ -6,7 +6,7 @@
 # Exit, exit code 0. One ending per run:
 #   endings.sh timesup   the 5-minute limit at Ultra Fast, the bot idle
 #   endings.sh won       the bot's lone queen beside the player's, attacked
-#   endings.sh lost      the player's queen sent against a stronger flock
+#   endings.sh lost      the player's queen amid three bots, sent against one
 # Captures stay in $QV_BUILD/artifacts/endings/<ending>/.
 source "$(dirname "$0")/lib.sh"
 
@@ -44,15 +44,16 @@ bot_queen="724 310"
 bot_base="628 150"
 
 # The set-up every run starts with: the intro ended by a click at frame 20,
-# the main menu once its fade is over (frame 125), Single Player, rows 3
-# to 8 closed (a bot's slot closes on a click), one bot left in row 2.
+# the main menu once its fade is over (frame 125), Single Player, the rows
+# from the given one (the third by default) to the eighth closed (a bot's
+# slot closes on a click): the bots of the rows above it are left.
 setup_script() {
   echo "1 moveto 1000 20"
   echo "20 button down left"
   echo "21 button up left"
   click 130 $single_player
   local frame=150 row
-  for row in 2 3 4 5 6 7; do
+  for ((row = ${1:-2}; row <= 7; row++)); do
     click $frame $(slot_name $row)
     frame=$((frame + 10))
   done
@@ -79,19 +80,34 @@ test_level() {
   sed -i 's|<string>Data/Crater.xml</string>|<string>Data/Ending.xml</string>|' Config/Logic.xml
 }
 
-# The set-up of a duel on the test level: Ultra Fast, no resources at the
-# start, the two first queens stepped by clicks on their icons (from
-# random: 1 aggressive, 2 defensive, 3 intelligent), Start Game at frame
-# 360; the level is loaded a few frames later.
+# The set-up of a match on the test level: Ultra Fast, no resources at the
+# start, the queens of the player and of the bots in the rows after it
+# stepped by clicks on their icons (from random: 1 aggressive, 2 defensive,
+# 3 intelligent), one count a row; Start Game at frame 360 (14 clicks at
+# most fit before it); the level is loaded a few frames later.
 duel_setup() {
-  local player_clicks=$1 bot_clicks=$2 frame=220 i
+  local frame=220 row=0 clicks i
   click $frame $map_up
   frame=$((frame + 10))
   for i in 1 2; do click $frame $speed_up; frame=$((frame + 10)); done
   for i in 1 2 3 4 5; do click $frame $res_down; frame=$((frame + 10)); done
-  for ((i = 0; i < player_clicks; i++)); do click $frame $(slot_queen 0); frame=$((frame + 10)); done
-  for ((i = 0; i < bot_clicks; i++)); do click $frame $(slot_queen 1); frame=$((frame + 10)); done
+  for clicks in "$@"; do
+    for ((i = 0; i < clicks; i++)); do click $frame $(slot_queen $row); frame=$((frame + 10)); done
+    row=$((row + 1))
+  done
+  [ "$frame" -le 360 ] || fail "the set-up's clicks run past Start Game"
   click 360 $start_game
+}
+
+# The lost match's level and set-up: the player's intelligent queen amid
+# three bots, each with an aggressive queen, whose starts lie round hers
+# nearer to her than to each other. Its orders count from the level's
+# load: the player's queen right-clicks the first bot's.
+lost_starts="150 150 210 170 103 192 137 88"
+lost_setup() { duel_setup 3 1 1 1; }
+lost_orders() {
+  local frame
+  for ((frame = 10; frame < 190; frame += 20)); do click $frame $bot_queen right; done
 }
 
 # Until a match ends its frame is not known: from the given frame on, every
@@ -166,17 +182,27 @@ case $ending in
     expected="Prompt: You have Won!"
     ;;
   lost)
-    # The player's intelligent queen sent against the bot's aggressive one:
-    # she dies, and the bot's queen destroys the player's base while it
-    # builds the emergency queen.
-    test_level 120 120 180 140
+    # The player's queen sent against a stronger force that stands round
+    # her start: she dies, and her base, open to attack while it builds the
+    # emergency queen, falls to it. When that happens varies from run to
+    # run, so from the level's load on every step waits for its console
+    # line instead of a frame.
+    test_level $lost_starts
     {
-      setup_script
-      duel_setup 3 1
-      for ((frame = 380; frame < 560; frame += 20)); do click $frame $bot_queen right; done
-      answer_cycles 600 3500
+      setup_script 4
+      lost_setup
+      echo "370 wait Level Loaded"
+      lost_orders
+      echo "1 wait Prompt: You have Lost!"
+      echo "4 capture prompt"
+      click 5 $prompt_ok
+      echo "25 capture main_menu"
+      click 30 $main_exit
+      echo "200 capture after_exit"
     } > ui.script
-    menu_frame=125 setup_frame=358 last=3600 cycles="$(cycle_captures 600 3500)"
+    # The limit, never reached when the match ends, leaves it 900 game
+    # seconds after the load.
+    menu_frame=125 setup_frame=358 last=5200 cycles=
     expected="Prompt: You have Lost!"
     ;;
   *) fail "unknown ending $ending" ;;
@@ -210,26 +236,34 @@ for other in "Prompt: Times Up!" "Prompt: You have Won!" "Prompt: You have Lost!
   [ "$other" = "$expected" ] && continue
   ! grep -qF "$other" run.log || fail "'$other' was shown too"
 done
-if [ -n "$cycles" ]; then
-  back_frame=$(ls capture | sed -n 's/^frame_\([0-9]*\)\.png$/\1/p' | sort -n | awk -v c="$cycles" '
-    BEGIN { n = split(substr(c, 2), list, ","); for (i = 2; i <= n; i += 2) late[list[i]] = 1 }
-    $1 in late { last = $1 } END { print last }')
-  [ -n "$back_frame" ] || fail "no answer cycle was captured"
-  prompt_frame=$((back_frame - 21))
+# The captures of the prompt and of the main menu after its OK: named by
+# the script where it waits for the prompt, else found among the frames.
+if [ "$ending" = lost ]; then
+  prompt_png=capture/prompt.png back_png=capture/main_menu.png
+  [ ! -e capture/after_exit.png ] || fail "Exit did not end the run"
+else
+  if [ -n "$cycles" ]; then
+    back_frame=$(ls capture | sed -n 's/^frame_\([0-9]*\)\.png$/\1/p' | sort -n | awk -v c="$cycles" '
+      BEGIN { n = split(substr(c, 2), list, ","); for (i = 2; i <= n; i += 2) late[list[i]] = 1 }
+      $1 in late { last = $1 } END { print last }')
+    [ -n "$back_frame" ] || fail "no answer cycle was captured"
+    prompt_frame=$((back_frame - 21))
+  fi
+  prompt_png=capture/frame_$prompt_frame.png back_png=capture/frame_$back_frame.png
+  [ ! -e "capture/frame_$((last - 10)).png" ] || fail "Exit did not end the run"
 fi
-for frame in $menu_frame $setup_frame $prompt_frame $back_frame; do
-  [ -f "capture/frame_$frame.png" ] || fail "no capture of frame $frame"
+for png in capture/frame_$menu_frame.png capture/frame_$setup_frame.png $prompt_png $back_png; do
+  [ -f "$png" ] || fail "no capture $png"
 done
-[ ! -e "capture/frame_$((last - 10)).png" ] || fail "Exit did not end the run"
 
 # The prompt shows over the match, the main menu after OK is the one the
 # intro ended with.
 # Options and Exit (Single Player stays lit as the button last pressed).
 buttons=236x96+394+376
 prompt_region=540x110+242+332
-[ "$(region_difference capture/frame_$prompt_frame.png capture/frame_$setup_frame.png $prompt_region)" -gt 20 ] ||
-  fail "no prompt at frame $prompt_frame"
-d=$(region_difference capture/frame_$back_frame.png capture/frame_$menu_frame.png $buttons)
+[ "$(region_difference $prompt_png capture/frame_$setup_frame.png $prompt_region)" -gt 20 ] ||
+  fail "no prompt in $prompt_png"
+d=$(region_difference $back_png capture/frame_$menu_frame.png $buttons)
 [ "$d" -le 12 ] || fail "OK did not return to the main menu (difference $d)"
 if [ -n "${intro:-}" ]; then
   # The picture over the whole screen, then the logo: its ring, 167 to 204

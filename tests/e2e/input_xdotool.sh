@@ -119,9 +119,12 @@ click() {  # button x y
   fi
   button "$1"
 }
+# The console opens in the frame that reads the Return, after that frame's
+# text was taken: a letter pressed and let go within that slow frame is read
+# before anything types, and lost. Hence a second between them.
 type_line() {
   press Return
-  sleep 0.3
+  sleep 1
   type_word "$1"
 }
 type_word() {
