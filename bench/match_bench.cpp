@@ -4,10 +4,13 @@
 // it. At frame 0 extra queens ("Create") raise the match to at least
 // 10,000 boids; then 3,600 frames run on a fixed 1/60 s step, seeded.
 // Each module's update is timed on its own: sim is the physics, AI, logic
-// and network updates of a frame, graphics apart. --smoke runs 60 frames.
+// and network updates of a frame, graphics apart (its processor time is
+// printed too: on a busy machine the wall clock counts waits for a core).
+// --smoke runs 60 frames.
 // Run under xvfb-run in the staged game folder (QV_GAME_DIR). The last line
 // holds the figures as name=value pairs.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,8 +60,18 @@ double Timed(F&& update) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This thread's processor time: on a busy machine the wall clock also counts
+// the spans the thread waited for a core.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 struct FrameTimes {
   std::vector<double> sim, physics, ai, logic, network, render;
+  // The simulation's processor time per frame.
+  std::vector<double> simCpu;
 };
 
 class Match {
@@ -96,10 +109,12 @@ class Match {
     core.GetFrameTimer().Tick();
     core.RunTimedCalls();
     const double render = Timed([] { GraphicsZaxel::Instance()->Update(); });
+    const double cpuStart = ThreadCpuMs();
     const double physics = Timed([] { PhysicsZaxel::Instance()->Update(); });
     const double ai = Timed([] { AIZaxel::Instance()->Update(); });
     const double logic = Timed([] { LogicZaxel::Instance()->Update(); });
     const double network = Timed([] { NetworkZaxel::Instance()->Update(); });
+    times.simCpu.push_back(ThreadCpuMs() - cpuStart);
     core.GetCogControl().FlushDestroyed();
     times.render.push_back(render);
     times.physics.push_back(physics);
@@ -164,6 +179,15 @@ int main(int argc, char** argv) {
   };
   std::printf("shares of sim: physics %.0f%%, ai %.0f%%, logic %.0f%%, network %.0f%%\n",
               share(times.physics), share(times.ai), share(times.logic), share(times.network));
+  // Where the slow frames come from: each module's own 99th percentile and
+  // slowest frame.
+  std::printf(
+      "p99 (max) of each: physics %.3f (%.3f), ai %.3f (%.3f), logic %.3f (%.3f), network %.3f (%.3f)\n",
+      Percentile(times.physics, 0.99), Percentile(times.physics, 1.0), Percentile(times.ai, 0.99),
+      Percentile(times.ai, 1.0), Percentile(times.logic, 0.99), Percentile(times.logic, 1.0),
+      Percentile(times.network, 0.99), Percentile(times.network, 1.0));
+  std::printf("processor time of sim: median %.3f, p99 %.3f\n", Median(times.simCpu),
+              Percentile(times.simCpu, 0.99));
   std::printf(
       "frames=%d peak_boids=%d sim_ms=%.3f sim_p99=%.3f physics_ms=%.3f ai_ms=%.3f logic_ms=%.3f "
       "render_ms=%.3f\n",
