@@ -49,7 +49,6 @@ void Bot::Update() {
   if (width <= 0.0f) return;
   mContext.player = &record->second;
   mContext.controller = logic->mBots;
-  mContext.players = &game->GetPlayers();
   mContext.maxDistSq = 2.0f * width * width;
   mContext.distScale = 0.01f * mContext.maxDistSq;
   Run(game->GetUnits());
@@ -84,16 +83,6 @@ int32_t Bot::CountQueens() const { return mContext.player ? QueensOf(*mContext.p
 float Bot::Strength(const PlayerInfo& player) {
   return kBoidStrength * static_cast<float>(player.boids) +
          kQueenStrength * static_cast<float>(QueensOf(player));
-}
-
-bool Bot::OutweighsOwnerOf(const BotContext& context, const UnitComp& target) {
-  if (!context.player || !context.players) return true;
-  auto* select = ComponentOf<SelectComp>(target.GetOwner(), SelectComp::kCompID);
-  if (!select) return true;
-  auto owner = context.players->find(select->player);
-  if (owner == context.players->end()) return true;
-  const float strength = Strength(*context.player);
-  return strength >= kFullStrength || strength >= kAttackMargin * Strength(owner->second);
 }
 
 void Bot::Think(const BotUnitTable& units) {

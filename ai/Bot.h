@@ -29,9 +29,6 @@ using BotUnitTable = std::map<uint32_t, SelectComp*>;
 struct BotContext {
   const PlayerInfo* player = nullptr;
   BotController* controller = nullptr;
-  // Every player's record, for weighing a target's owner; none in a world
-  // without them, where attacks are not weighed.
-  const std::map<int32_t, PlayerInfo>* players = nullptr;
   // 2 W squared, W the world width, and a hundredth of it.
   float maxDistSq = 0.0f;
   float distScale = 1.0f;
@@ -123,17 +120,8 @@ class Bot {
 
   void UpdateWeights();
   int32_t CountQueens() const;
-  // 2 per boid and 50 per queen: what the weights and the attacks weigh.
+  // 2 per boid and 50 per queen: the strength the weights follow.
   static float Strength(const PlayerInfo& player);
-  // The bot's strength is at least kAttackMargin times that of the target's
-  // owner, or kFullStrength, or there is no record to weigh it against.
-  static bool OutweighsOwnerOf(const BotContext& context, const UnitComp& target);
-  // A bot starts a fight only against a player this much weaker, so two
-  // even players build up instead of trading their queens at once...
-  static constexpr float kAttackMargin = 1.5f;
-  // ... until it has built a large force (about 1200 boids in six queens),
-  // when waiting gains it nothing and an even match would never end.
-  static constexpr float kFullStrength = 3000.0f;
   // Rebuilds and scores the candidates; keeps those of positive importance.
   void Think(const BotUnitTable& units);
   // Commits the most important candidate's units.

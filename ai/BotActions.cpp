@@ -171,11 +171,8 @@ float AttackBotAction::Score(UnitComp& unit) const {
   if (!mTarget || IsBase(unit) || unit.GetBoidCount() == 0 || Carries(unit)) return 0.0f;
   float score = Bot::DistanceScore(context, PositionOf(unit), PositionOf(*mTarget));
   const auto& assailants = unit.mAssailants;
-  // A unit under attack always answers its attacker; a fight of the bot's
-  // own choosing waits until it is clearly the stronger side.
-  if (std::find(assailants.begin(), assailants.end(), targetId) != assailants.end())
-    return score + kAssailantBonus;
-  return Bot::OutweighsOwnerOf(context, *mTarget) ? score : 0.0f;
+  if (std::find(assailants.begin(), assailants.end(), targetId) != assailants.end()) score += kAssailantBonus;
+  return score;
 }
 
 // ---- consume ----

@@ -316,53 +316,6 @@ TEST_F(BotWorld, TheScoresOfEachAction) {
   EXPECT_FLOAT_EQ(attack.Score(queen.unit), 0.0f);
 }
 
-TEST_F(BotWorld, ABotPicksAFightOnlyWhenItIsHalfAsStrongAgainButAlwaysAnswersAnAttacker) {
-  BotTestUnit& queen = Queen(500, 600, 30);
-  BotTestUnit& enemy = Queen(500, 700, 30, 2);
-  std::map<int32_t, PlayerInfo> players;
-  PlayerInfo& other = players[2];
-  other.number = 2;
-  other.units[enemy.GetID()] = &enemy.unit;
-  BotContext context = Context();
-  context.players = &players;
-  AttackBotAction attack(0.7f, context, enemy.GetID(), &enemy.unit);
-  const float toEnemy = Bot::DistanceScore(context, queen.Position, enemy.Position);
-  // Strength: 2 per boid of the player and 50 per queen; both have one queen.
-  struct Case {
-    int own, theirs;
-    bool attacks;
-  };
-  const Case cases[] = {
-      {100, 100, false},    // even
-      {100, 59, false},     // 250 against 168: not yet half as strong again
-      {100, 58, true},      // 250 against 166
-      {0, 0, false},        // 50 against 50
-      {1474, 1474, false},  // 2998 against 2998
-      {1475, 1475, true},   // 3000: a large force attacks an even one
-  };
-  for (const Case& c : cases) {
-    player.boids = c.own;
-    other.boids = c.theirs;
-    EXPECT_FLOAT_EQ(attack.Score(queen.unit), c.attacks ? toEnemy : 0.0f) << c.own << " against " << c.theirs;
-  }
-  // However weak, a unit under attack turns on its attacker.
-  player.boids = 0;
-  other.boids = 200;
-  queen.unit.mAssailants.push_back(enemy.GetID());
-  EXPECT_FLOAT_EQ(attack.Score(queen.unit), toEnemy + 50.0f);
-  // A lone base that builds an emergency queen is fair game for the stronger.
-  queen.unit.mAssailants.clear();
-  other.units.clear();
-  other.boids = 25;
-  player.boids = 30;
-  EXPECT_FLOAT_EQ(attack.Score(queen.unit), toEnemy);
-  // Without the players' records there is nothing to weigh.
-  AttackBotAction unweighed(0.7f, Context(), enemy.GetID(), &enemy.unit);
-  player.boids = 0;
-  other.boids = 200;
-  EXPECT_FLOAT_EQ(unweighed.Score(queen.unit), toEnemy);
-}
-
 TEST_F(BotWorld, ActionsAreTheSameByKindAndTargetId) {
   const BotContext context = Context();
   GatherBotAction a(1.0f, context, 7, nullptr, nullptr);
