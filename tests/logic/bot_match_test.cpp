@@ -146,6 +146,20 @@ class BotMatchTest : public LogicHostTest {
     return "";
   }
 
+  // Plays the same match twice, the second in a fresh host and a fresh copy
+  // of the game, and expects the two to agree frame by frame and in their
+  // counts: nothing of the first may reach the second.
+  void ExpectTwoRunsAlike(int32_t minutes, float speed, int maxFrames) {
+    Trace firstTrace;
+    const MatchResult first = Play(minutes, speed, maxFrames, &firstTrace);
+    TearDown();
+    SetUp();
+    Trace secondTrace;
+    const MatchResult second = Play(minutes, speed, maxFrames, &secondTrace);
+    EXPECT_EQ(FirstParting(firstTrace, secondTrace), -1) << first << "\n--- second run ---\n" << second;
+    EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
+  }
+
   // What every match run must show, short or long.
   static void ExpectBotsPlayed(const MatchResult& result) {
     EXPECT_FALSE(result.ending.empty()) << result;
@@ -167,14 +181,7 @@ TEST_F(BotMatchTest, ThreeBotsGatherInAOneMinuteMatchAtSpeedFour) {
 TEST_F(BotMatchTest, TwoOneMinuteMatchesOfOneSeedInOneProcessPlayAlike) {
   // Whatever the first match leaves behind in the process (shared unit
   // state, pooled boids, the clock) must not reach the second.
-  Trace firstTrace;
-  const MatchResult first = Play(1, 4.0f, 400, &firstTrace);
-  TearDown();
-  SetUp();
-  Trace secondTrace;
-  const MatchResult second = Play(1, 4.0f, 400, &secondTrace);
-  EXPECT_EQ(FirstParting(firstTrace, secondTrace), -1) << first << "\n--- second run ---\n" << second;
-  EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
+  ExpectTwoRunsAlike(1, 4.0f, 400);
 }
 
 TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
@@ -191,17 +198,7 @@ TEST_F(BotMatchTest, LongTenMinutesOfBotsGatherConsumeAttackAndBuildAQueen) {
   EXPECT_TRUE(secondQueen) << first;
 }
 
-TEST_F(BotMatchTest, LongASecondRunOfTheSameSeedGivesTheSameCounts) {
-  Trace firstTrace;
-  const MatchResult first = Play(10, 4.0f, 3100, &firstTrace);
-  // A fresh host in a fresh copy of the game, the same seed.
-  TearDown();
-  SetUp();
-  Trace secondTrace;
-  const MatchResult second = Play(10, 4.0f, 3100, &secondTrace);
-  EXPECT_EQ(FirstParting(firstTrace, secondTrace), -1) << first << "\n--- second run ---\n" << second;
-  EXPECT_EQ(first, second) << first << "\n--- second run ---\n" << second;
-}
+TEST_F(BotMatchTest, LongASecondRunOfTheSameSeedGivesTheSameCounts) { ExpectTwoRunsAlike(10, 4.0f, 3100); }
 
 }  // namespace
 }  // namespace logictest
