@@ -205,9 +205,10 @@ for side in server client1 client2; do
 done
 
 # The units of the log's first (or given) "dis" list, sorted: "id name" of
-# every cog but each machine's own controllers and level.
+# every cog but each machine's own controllers and level. The console
+# echoes a command after its output, so a list stands before its "dis".
 units_of() {
-  awk -v list="${2:-1}" '/^dis$/ { n++ } n == list && /^cog: /' "$1" | cut -c6- |
+  awk -v list="${2:-1}" '/^cog: / && n == list - 1 { print } /^dis$/ { n++ }' "$1" | cut -c6- |
     grep -Ev "^[0-9]+ (Quorvane Game Controller|MenuController|Network Controller|Net Advertise|Audio Controller|Bot Controller|Development Controller|Input Controller|Level Data)$" |
     sort -n
 }
