@@ -46,15 +46,18 @@ ZAXEL_DIALOGS=stderr ZAXEL_FIXED_DT=0.016666666666666666 ZAXEL_QUIT_AFTER=60000 
   "$QV_BUILD/quorvane" > run.out 2> run.err &
 pid=$!
 
-# wait_line TEXT [SECONDS]: a log line starting with TEXT, after the lines
-# already seen ($seen).
+# wait_log HOW TEXT SECONDS: a log line after the lines already seen
+# ($seen) that starts with TEXT (HOW "prefix") or is TEXT itself (HOW
+# "exact": a line typed twice into one console line, say "pausepause", is
+# no echo). The line found becomes the last one seen.
 seen=0
-wait_line() {
-  local want=$1 limit=${2:-60} found i
+wait_log() {
+  local how=$1 want=$2 limit=$3 found i
   for ((i = 0; i < limit * 10; i++)); do
     kill -0 "$pid" 2>/dev/null || fail "quorvane ended while waiting for '$want'"
     if [ -f "$log" ]; then
-      found=$(awk -v start="$seen" -v want="$want" 'NR > start && index($0, want) == 1 { print NR; exit }' "$log")
+      found=$(awk -v start="$seen" -v want="$want" -v how="$how" \
+        'NR > start && (how == "exact" ? $0 == want : index($0, want) == 1) { print NR; exit }' "$log")
       if [ -n "$found" ]; then
         seen=$found
         return 0
@@ -64,6 +67,8 @@ wait_line() {
   done
   return 1
 }
+# wait_line TEXT [SECONDS]: a log line starting with TEXT.
+wait_line() { wait_log prefix "$1" "${2:-60}"; }
 
 # The frame the program has reached, to the last 60.
 frame_now() {
@@ -132,21 +137,8 @@ type_word() {
   for ((i = 0; i < ${#1}; i++)); do press "${1:$i:1}"; done
   press Return
 }
-# wait_echo LINE SECONDS: a log line that is LINE itself, after $seen (a
-# line typed twice into one console line, say "pausepause", is no echo).
-wait_echo() {
-  local i found
-  for ((i = 0; i < $2 * 10; i++)); do
-    kill -0 "$pid" 2>/dev/null || fail "quorvane ended while waiting for '$1'"
-    found=$(awk -v start="$seen" -v want="$1" 'NR > start && $0 == want { print NR; exit }' "$log")
-    if [ -n "$found" ]; then
-      seen=$found
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+# wait_echo LINE SECONDS: a log line that is LINE itself.
+wait_echo() { wait_log exact "$1" "$2"; }
 # console_line WORD: Return, the word, Return; then its echo. A slow frame
 # on a loaded display can drop a key: the line then ran misspelt (the
 # console is shut) or its first Return was lost (the last one opened the
