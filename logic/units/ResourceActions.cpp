@@ -3,6 +3,9 @@
 // player's units, and handing boids over.
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "ai/Attachable.h"
 #include "logic/PlayerInfo.h"
@@ -119,6 +122,9 @@ void ConsumeAction::Update(UnitComp& unit) {
     return;
   }
   const AttachList carried = CoverList(*unit.mFlockController);
+  PositionalCog* home = target->GetOwner() ? target->GetOwner()->GetPositional() : nullptr;
+  std::vector<std::pair<Cog*, Gatherable*>> onTheWay;
+  float gap = 0.0f;
   for (const AttachEntry& entry : carried) {
     Cog* resource = entry.target.Get();
     // A vanished resource leaves the list at the flock's own update.
@@ -128,11 +134,41 @@ void ConsumeAction::Update(UnitComp& unit) {
       continue;
     if (gather->state == GatherState::Attached) gather->Carry(mTargetID);
     PositionalCog* place = resource->GetPositional();
-    if (gather->colour < 4 && place && target->OwnerWithinRangeXZ(place->Position, kDeliveryRange)) {
+    if (gather->colour >= 4 || !place) continue;
+    if (target->OwnerWithinRangeXZ(place->Position, kDeliveryRange)) {
+      Deliver(unit, *target, *resource, *gather);
+    } else if (home) {
+      onTheWay.emplace_back(resource, gather);
+      const Vector3 apart = place->Position - home->Position;
+      gap += std::sqrt(apart.x * apart.x + apart.z * apart.z);
+    }
+  }
+  // A carried resource flies straight at the target at its hover height; the
+  // terrain's tangent planes can hold it where a steep slope's plane reaches
+  // that height, and the consume would then never end. What no longer comes
+  // closer is delivered from where it is: the throw still flies to the target.
+  if (Stalled(onTheWay.size(), gap)) {
+    for (auto& [resource, gather] : onTheWay) {
+      if (gather->state != GatherState::Carried) continue;
       Deliver(unit, *target, *resource, *gather);
     }
   }
   if (carried.empty()) Idle(unit);
+}
+
+bool ConsumeAction::Stalled(size_t carried, float gap) {
+  // A resource more or fewer on the way starts the watch again.
+  if (carried != mWatchedCount || carried == 0 || gap < mNearestGap - kProgress) {
+    mWatchedCount = carried;
+    mNearestGap = gap;
+    mStillFor = 0.0f;
+    return false;
+  }
+  mStillFor += FrameTime();
+  if (mStillFor < kStallTime) return false;
+  mWatchedCount = 0;
+  mStillFor = 0.0f;
+  return true;
 }
 
 void ConsumeAction::Deliver(UnitComp& unit, UnitComp& target, Cog& resource, Gatherable& gather) {

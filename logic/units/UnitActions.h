@@ -132,6 +132,10 @@ class ConsumeAction : public UnitAction {
  public:
   static constexpr float kDeliveryRange = 225.0f;
   static constexpr int32_t kNaniteGain = 25;
+  // Carried resources that come no closer to the target by kProgress in
+  // kStallTime seconds are delivered from where they hang.
+  static constexpr float kProgress = 1.0f;
+  static constexpr float kStallTime = 3.0f;
 
   explicit ConsumeAction(UnitComp* target);
   void Update(UnitComp& unit) override;
@@ -144,8 +148,13 @@ class ConsumeAction : public UnitAction {
 
  private:
   void Deliver(UnitComp& unit, UnitComp& target, Cog& resource, Gatherable& gather);
+  // True when the carried resources have stopped coming closer.
+  bool Stalled(size_t carried, float gap);
 
   uint32_t mTargetID;
+  size_t mWatchedCount = 0;
+  float mNearestGap = 0.0f;
+  float mStillFor = 0.0f;
 };
 
 // Moves boids to another unit at the acting unit's transfer rate.

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,15 @@ double FixedFrameStep() {
   return step;
 }
 
+double FrameJitter() {
+  static const double jitter = [] {
+    const char* text = std::getenv("ZAXEL_FRAME_JITTER");
+    double value = text ? std::strtod(text, nullptr) : 0.0;
+    return (std::isfinite(value) && value > 0.0) ? value : 0.0;
+  }();
+  return jitter;
+}
+
 bool QueryPerformanceFrequency(int64_t* frequency) {
   *frequency = kFrequency;
   return true;
@@ -47,7 +57,21 @@ bool QueryPerformanceCounter(int64_t* count) {
 bool QueryFrameCounter(int64_t* count) {
   double step = FixedFrameStep();
   if (step <= 0.0) return QueryPerformanceCounter(count);
-  *count = static_cast<int64_t>(GetFrameNumber()) * static_cast<int64_t>(std::llround(step * kFrequency));
+  const uint64_t frame = GetFrameNumber();
+  const int64_t ticks = static_cast<int64_t>(std::llround(step * kFrequency));
+  *count = static_cast<int64_t>(frame) * ticks;
+  // A display's frames never last exactly alike. Each frame's tick is moved
+  // later by a fixed amount drawn from its number, below one step, so that
+  // single frames vary while the clock keeps the step's pace on average and
+  // a run stays repeatable.
+  const int64_t spread = std::min<int64_t>(std::llround(FrameJitter() * kFrequency), ticks - 1);
+  if (spread > 0) {
+    uint64_t mixed = (frame + 1) * 0x9E3779B97F4A7C15ull;
+    mixed ^= mixed >> 31;
+    mixed *= 0xBF58476D1CE4E5B9ull;
+    mixed ^= mixed >> 27;
+    *count += static_cast<int64_t>(mixed % static_cast<uint64_t>(spread + 1));
+  }
   return true;
 }
 

@@ -32,6 +32,9 @@ bool DialogsToStderr();
 uint64_t QuitAfterFrames();
 // ZAXEL_FIXED_DT=S: the frame clock advances by S seconds per frame (0 = real time).
 double FixedFrameStep();
+// ZAXEL_FRAME_JITTER=S: with ZAXEL_FIXED_DT, each frame's time varies by up to
+// S seconds either way (repeatably) while the clock keeps the fixed pace.
+double FrameJitter();
 
 // ---- windows ----
 

@@ -3,6 +3,7 @@
 // that removes it, "Consume" by name, "RequestAttach" on a client, its
 // highlight and its packet.
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/GraphicsZaxel.h"
@@ -10,6 +11,7 @@
 #include "logic/units/Base.h"
 #include "logic/units/Queen.h"
 #include "logic/units/Resource.h"
+#include "physics/HeightMap.h"
 
 namespace logictest {
 namespace {
@@ -200,6 +202,47 @@ TEST_F(ResourceTest, ThePacketIsTheMotionAlone) {
     moved.AppendBytes(&value, 4);
   resource->SetNetUpdate(moved);
   EXPECT_EQ(resource->Position, Vector3(1, 2, 3));
+}
+
+// On the crater level the west spawner's pad has a steep rim: the tangent
+// plane of a steep grid point, taken as a whole plane, reaches the height at
+// which a carried resource hovers above the gentler ground beside it. Carried
+// from there toward the base below, the resource is pushed back onto that
+// plane in every step and hangs where it is.
+class CraterResourceTest : public UnitHostTest {
+ protected:
+  void SetUp() override {
+    LogicHostTest::SetUp();
+    StartMatch(2, "Data/Crater.xml");
+  }
+  GameController& Game() const { return *LogicZaxel::Instance()->mGame; }
+};
+
+TEST_F(CraterResourceTest, AResourceHeldOnTheRimOfASpawnersPadStillReachesTheBaseAndTheConsumeEnds) {
+  Base* base = Make<Base>(SpawnInfo::kBase, Vector3(145, 32.5f, 320), 1, 0, -1);
+  Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(145, 57, 320), 1, 50, 0);
+  Resource* resource = Make<Resource>(SpawnInfo::kResource, Vector3(92, 70, 319), 0, 0, 3, 25);
+  Frame();
+  // The queen holds it as a finished gather leaves it.
+  FlockController& flock = *UnitOf(queen).mFlockController;
+  flock.AddAttachValue(resource, resource->mGather.Points, 1);
+  flock.MoveBoids(resource->mGather.Points, 1, 0);
+  resource->mGather.RequestAttach(queen->GetID());
+  resource->Position = Vector3(92, HeightMap::GetHeight(92, 319) + 25.0f, 319);
+  const uint32_t id = resource->GetID();
+  const PlayerInfo before = Game().GetPlayer(1);
+  CallOn(queen, "Consume", base->GetID());
+  // Long enough to see it hang: carried freely it arrives in under two.
+  Seconds(2.0f);
+  ASSERT_EQ(resource->mGather.state, GatherState::Carried);
+  EXPECT_LT(std::abs(resource->Position.x - 92.0f), 2.0f) << "the fixture no longer holds the resource";
+  Seconds(6.0f);
+  EXPECT_EQ(UnitOf(queen).mAction->GetType(), UnitAction::kIdle);
+  EXPECT_EQ(Game().GetPlayer(1).account, before.account + 25);
+  // Its nanites came (with what regeneration adds), and the thrown
+  // resource is gone.
+  EXPECT_GE(UnitOf(queen).mFlockController->GetNumBoids(), 75);
+  EXPECT_EQ(Cogs().AccessCog(id), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "platform/win32/Win32.h"
@@ -173,4 +174,38 @@ void RegisterThreeAndExit() {
 TEST(Win32, ExitProcessRunsTheExitHooksThenExitsWithItsCode) {
   EXPECT_EXIT(RegisterThreeAndExit(), ::testing::ExitedWithCode(5),
               "^ask b\nask a\nfinish b\nfinish a\n$");
+}
+
+// A fixed clock with a spread: every frame lasts within the spread of the
+// step, not all alike, never backwards, and over many frames the clock keeps
+// exactly the step's pace (the spread never adds up).
+TEST(Win32, AFixedClockWithASpreadVariesEachFrameButKeepsItsPace) {
+  setenv("ZAXEL_FIXED_DT", "0.01", 1);
+  setenv("ZAXEL_FRAME_JITTER", "0.002", 1);
+  // The settings are read once per process.
+  if (win32::FixedFrameStep() != 0.01 || win32::FrameJitter() != 0.002) {
+    GTEST_SKIP() << "the clock's settings were read earlier in this process";
+  }
+  int64_t frequency = 0;
+  ASSERT_TRUE(win32::QueryPerformanceFrequency(&frequency));
+  win32::PumpMessage();
+  int64_t first = 0;
+  ASSERT_TRUE(win32::QueryFrameCounter(&first));
+  const uint64_t firstFrame = win32::GetFrameNumber();
+  int64_t previous = first;
+  std::set<int64_t> lengths;
+  constexpr int kFrames = 1000;
+  for (int i = 0; i < kFrames; ++i) {
+    win32::PumpMessage();
+    int64_t now = 0;
+    ASSERT_TRUE(win32::QueryFrameCounter(&now));
+    const double seconds = static_cast<double>(now - previous) / static_cast<double>(frequency);
+    EXPECT_GE(seconds, 0.008 - 1e-9);
+    EXPECT_LE(seconds, 0.012 + 1e-9);
+    lengths.insert(now - previous);
+    previous = now;
+  }
+  EXPECT_GT(lengths.size(), 100u);
+  const double elapsed = static_cast<double>(previous - first) / static_cast<double>(frequency);
+  EXPECT_NEAR(elapsed, 0.01 * static_cast<double>(win32::GetFrameNumber() - firstFrame), 0.0021);
 }
