@@ -3,8 +3,9 @@
 # 127.0.0.4) with five bots, eight players in all, at Ultra Fast. Each
 # program types "netloss" (a quarter of the packets lost) as the match
 # starts and gives its queen an order every few seconds. Near the end the
-# loss is switched off and the orders stop; the server pauses its game,
-# lists its cogs ("dis") and leaves ("exit"); each client, told it was
+# loss is switched off and the orders stop; the server pauses its game and
+# its physics, lists its cogs ("dis") twice, some seconds apart, to show
+# that its world stands still, and leaves ("exit"); each client, told it was
 # disconnected, lists its cogs, which the server's last updates made, and
 # leaves by OK and Exit: the three lists hold the same units (ids and
 # names).
@@ -44,6 +45,30 @@ for side in server client1 client2; do
   cp -r "$QV_BUILD/game/." "$root/$side/"
   sed -i 's|<bool name="ShowTutorial">true</bool>|<bool name="ShowTutorial">false</bool>|' \
     "$root/$side/Config/Logic.xml"
+done
+
+# The match must last until the quiesce: only the server tests for its end,
+# and its player, who only ever moves, would sooner or later lose every
+# unit to five bots, and the console stays shut under the ending's prompt
+# (no "dis", no "exit"). On the soak's copy of the first level the three
+# people start in one corner and the five bots in the opposite one, so the
+# bots meet each other first and the server's start is the farthest from
+# every bot.
+soak_starts=(70 70 250 70 70 250 570 570 400 570 570 400 570 230 230 570)
+for side in server client1 client2; do
+  level=$root/$side/Data/LevelTwo.xml
+  awk -v starts="${soak_starts[*]}" '
+    /<list name="mStartNodes"/ {
+      n = split(starts, s, " ")
+      printf "    <list name=\"mStartNodes\" size=\"%d\" type=\"vector\">\n", n / 2
+      for (i = 1; i < n; i += 2)
+        printf "      <vector><real name=\"x\">%s</real><real name=\"y\">0</real><real name=\"z\">%s</real></vector>\n", s[i], s[i + 1]
+      skip = 1
+    }
+    skip { if (/<\/list>/) { skip = 0; print } ; next }
+    { print }' "$level" >"$level.soak" && mv "$level.soak" "$level"
+  grep -q '<real name="x">570</real><real name="y">0</real><real name="z">230</real>' "$level" ||
+    fail "the soak's start places are not in $level"
 done
 
 multi_player="512 340"
@@ -99,10 +124,14 @@ match_script() {
   click_at 60 $start_game
   echo "70 wait Level Loaded"
   match_script
-  # The game stands still; the clients take the last updates and list.
-  # The game stands still while the clients take the last updates.
+  # The game stands still while the clients take the last updates. A pause
+  # alone does not stop the physics: at Ultra Fast it takes one step a
+  # frame and runs behind the game clock, so it goes on stepping what it
+  # owes, and a thrown resource that lands then is removed after the list.
   console_line $((quiesce + 100)) pause
+  console_line $((quiesce + 130)) physics
   console_line $((quiesce + 100 + settle)) dis
+  console_line $((quiesce + 150 + 2 * settle)) dis
   console_line $((quiesce + 200 + 2 * settle)) exit
 } >"$root/server/input.script"
 
@@ -150,6 +179,16 @@ while :; do
     [ -n "$pid" ] && rss_at[$side.$markers]=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
   done
   [ "$running" = 1 ] || break
+  # An ending before the quiesce would leave the programs running to their
+  # frame limit (an hour and more) and the lists unwritten.
+  if ended=$(grep -m1 -E "^Prompt: (You have (Lost|Won)|Times Up)!" "$root/server/run.log" 2>/dev/null); then
+    for side in server client1 client2; do
+      pid=$(pid_of "$root/$side")
+      [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    wait
+    fail "the server's match ended before the quiesce (\"$ended\")"
+  fi
   sleep 0.5
 done
 wait
@@ -165,15 +204,19 @@ for side in server client1 client2; do
   fi
 done
 
-# The units of a "dis" list, sorted: "id name" of every cog but each
-# machine's own controllers and level.
+# The units of the log's first (or given) "dis" list, sorted: "id name" of
+# every cog but each machine's own controllers and level. The console
+# echoes a command after its output, so a list stands before its "dis".
 units_of() {
-  grep "^cog: " "$1" | cut -c6- |
+  awk -v list="${2:-1}" '/^cog: / && n == list - 1 { print } /^dis$/ { n++ }' "$1" | cut -c6- |
     grep -Ev "^[0-9]+ (Quorvane Game Controller|MenuController|Network Controller|Net Advertise|Audio Controller|Bot Controller|Development Controller|Input Controller|Level Data)$" |
     sort -n
 }
+grep -qx "Physics Disabled" "$root/server/run.log" || fail "the server did not stop its physics"
 units_of "$root/server/run.log" >"$root/server.units"
 [ -s "$root/server.units" ] || fail "the server listed no units"
+units_of "$root/server/run.log" 2 >"$root/server.later"
+diff "$root/server.units" "$root/server.later" >&2 || fail "the server's units changed while its game stood still"
 for side in client1 client2; do
   units_of "$root/$side/run.log" >"$root/$side.units"
   diff "$root/server.units" "$root/$side.units" >&2 || fail "the $side's units differ from the server's"
