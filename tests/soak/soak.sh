@@ -51,24 +51,34 @@ done
 # and its player, who only ever moves, would sooner or later lose every
 # unit to five bots, and the console stays shut under the ending's prompt
 # (no "dis", no "exit"). On the soak's copy of the first level the three
-# people start in one corner and the five bots in the opposite one, so the
-# bots meet each other first and the server's start is the farthest from
-# every bot.
-soak_starts=(70 70 250 70 70 250 570 570 400 570 570 400 570 230 230 570)
-for side in server client1 client2; do
-  level=$root/$side/Data/LevelTwo.xml
-  awk -v starts="${soak_starts[*]}" '
-    /<list name="mStartNodes"/ {
-      n = split(starts, s, " ")
-      printf "    <list name=\"mStartNodes\" size=\"%d\" type=\"vector\">\n", n / 2
+# people start in one corner and the five bots in the opposite one, with
+# the resource spawners on the bots' side: the bots gather and fight among
+# themselves far from the people, and the server's start is the farthest
+# from every bot.
+soak_starts=(70 70 200 70 70 200 570 570 430 570 570 430 570 290 290 570)
+soak_spawners=(480 480 380 480 480 380 380 380)
+# The level's list of the name, as x z pairs.
+set_places() {
+  local level=$1 name=$2
+  shift 2
+  awk -v name="$name" -v places="$*" '
+    index($0, "<list name=\"" name "\"") {
+      n = split(places, p, " ")
+      printf "    <list name=\"%s\" size=\"%d\" type=\"vector\">\n", name, n / 2
       for (i = 1; i < n; i += 2)
-        printf "      <vector><real name=\"x\">%s</real><real name=\"y\">0</real><real name=\"z\">%s</real></vector>\n", s[i], s[i + 1]
+        printf "      <vector><real name=\"x\">%s</real><real name=\"y\">0</real><real name=\"z\">%s</real></vector>\n", p[i], p[i + 1]
       skip = 1
     }
     skip { if (/<\/list>/) { skip = 0; print } ; next }
     { print }' "$level" >"$level.soak" && mv "$level.soak" "$level"
-  grep -q '<real name="x">570</real><real name="y">0</real><real name="z">230</real>' "$level" ||
-    fail "the soak's start places are not in $level"
+}
+for side in server client1 client2; do
+  level=$root/$side/Data/LevelTwo.xml
+  set_places "$level" mStartNodes "${soak_starts[@]}"
+  set_places "$level" mResSpawnNodes "${soak_spawners[@]}"
+  grep -q '<real name="x">570</real><real name="y">0</real><real name="z">290</real>' "$level" &&
+    grep -q '<real name="x">380</real><real name="y">0</real><real name="z">380</real>' "$level" ||
+    fail "the soak's places are not in $level"
 done
 
 multi_player="512 340"
