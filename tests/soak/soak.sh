@@ -215,11 +215,15 @@ for side in server client1 client2; do
 done
 
 # The units of the log's first (or given) "dis" list, sorted: "id name" of
-# every cog but each machine's own controllers and level. The console
-# echoes a command after its output, so a list stands before its "dis".
+# every cog but each machine's own controllers and level, and its blasts:
+# a blast's push ("A Physical Plosion") is made by each machine for itself
+# when something explodes and is ended by its own physics, which the
+# server has stopped, so a blast of the last moments stays on its list
+# only. The console echoes a command after its output, so a list stands
+# before its "dis".
 units_of() {
   awk -v list="${2:-1}" '/^cog: / && n == list - 1 { print } /^dis$/ { n++ }' "$1" | cut -c6- |
-    grep -Ev "^[0-9]+ (Quorvane Game Controller|MenuController|Network Controller|Net Advertise|Audio Controller|Bot Controller|Development Controller|Input Controller|Level Data)$" |
+    grep -Ev "^[0-9]+ (Quorvane Game Controller|MenuController|Network Controller|Net Advertise|Audio Controller|Bot Controller|Development Controller|Input Controller|Level Data|A Physical Plosion)$" |
     sort -n
 }
 grep -qx "Physics Disabled" "$root/server/run.log" || fail "the server did not stop its physics"
