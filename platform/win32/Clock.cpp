@@ -26,21 +26,22 @@ uint64_t QuitAfterFrames() {
   return frames;
 }
 
+namespace {
+// Seconds from the environment; 0 when unset, not a number or not above 0.
+double PositiveSeconds(const char* name) {
+  const char* text = std::getenv(name);
+  double value = text ? std::strtod(text, nullptr) : 0.0;
+  return (std::isfinite(value) && value > 0.0) ? value : 0.0;
+}
+}  // namespace
+
 double FixedFrameStep() {
-  static const double step = [] {
-    const char* text = std::getenv("ZAXEL_FIXED_DT");
-    double value = text ? std::strtod(text, nullptr) : 0.0;
-    return (std::isfinite(value) && value > 0.0) ? value : 0.0;
-  }();
+  static const double step = PositiveSeconds("ZAXEL_FIXED_DT");
   return step;
 }
 
 double FrameJitter() {
-  static const double jitter = [] {
-    const char* text = std::getenv("ZAXEL_FRAME_JITTER");
-    double value = text ? std::strtod(text, nullptr) : 0.0;
-    return (std::isfinite(value) && value > 0.0) ? value : 0.0;
-  }();
+  static const double jitter = PositiveSeconds("ZAXEL_FRAME_JITTER");
   return jitter;
 }
 
