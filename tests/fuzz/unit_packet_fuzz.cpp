@@ -78,6 +78,10 @@ void CheckBoids(T& unit, int32_t player) {
   UnitPlacement placement;
   int32_t count = 0;
   if (!ReadUnitPacket(own, placement, count) || count != boids) std::abort();
+  // A frame's physics lets the killed boids fall for DeadFrames steps and
+  // then frees them; no frame runs here, so each input frees them itself.
+  // Kept, they would pile up across inputs without limit.
+  unit.mFlock.ClearDeadBoids();
 }
 
 World& TheWorld() {
