@@ -228,6 +228,12 @@ static long ResidentKb() {
 // freed pages, held below those, only leave the process when the heap is
 // handed back.
 TEST(Win32, ReleasingTheFreeHeapGivesBackPagesFreedBelowLiveBlocks) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own allocator serves these blocks, not the system
+  // heap: there is nothing of it to hand back, and its small blocks never
+  // come above the large ones.
+  GTEST_SKIP() << "the heap is the address sanitizer's";
+#endif
   constexpr size_t kBlocks = 512;
   constexpr size_t kBlockBytes = 64 * 1024;
   std::vector<char*> blocks;
@@ -242,7 +248,16 @@ TEST(Win32, ReleasingTheFreeHeapGivesBackPagesFreedBelowLiveBlocks) {
     char* pin = static_cast<char*>(std::malloc(64));
     while (std::less<char*>()(pin, blocks.back())) {
       fillers.push_back(pin);
+      // An allocator that never places a small block above a large one
+      // leaves nothing to test.
+      if (fillers.size() > 100000) break;
       pin = static_cast<char*>(std::malloc(64));
+    }
+    if (fillers.size() > 100000) {
+      for (char* filler : fillers) std::free(filler);
+      for (char* block : blocks) std::free(block);
+      for (char* kept : pins) std::free(kept);
+      GTEST_SKIP() << "the allocator keeps small blocks below large ones";
     }
     std::memset(pin, 2, 64);
     pins.push_back(pin);
