@@ -85,15 +85,37 @@ multi_player="512 340"
 speed_up="724 266"
 start_game="740 420"
 
+# Script lines that type the text from the given frame: a key a frame, a
+# capital with the left shift held around it, a space by its own key. The
+# frame after the last key is left in typed_to.
+type_text() {
+  local frame=$1 text=$2 i char key
+  for ((i = 0; i < ${#text}; i++)); do
+    char=${text:i:1} key=${char^^}
+    [ "$char" = " " ] && key=Space
+    if [[ $char == [[:upper:]] ]]; then
+      echo "$frame key down LShift"
+      frame=$((frame + 1))
+    fi
+    echo "$frame key down $key"
+    echo "$((frame + 1)) key up $key"
+    frame=$((frame + 2))
+    if [[ $char == [[:upper:]] ]]; then
+      echo "$frame key up LShift"
+      frame=$((frame + 1))
+    fi
+  done
+  typed_to=$frame
+}
+
 # Return, the command, Return: a line of the developer console.
 console_line() {
-  local frame=$1 command=$2
+  local frame=$1 command=$2 typed_to
   echo "$frame key down Return"
   echo "$((frame + 1)) key up Return"
-  type_keys $((frame + 3)) "$command"
-  local end=$((frame + 3 + 2 * ${#command}))
-  echo "$end key down Return"
-  echo "$((end + 1)) key up Return"
+  type_text $((frame + 3)) "$command"
+  echo "$typed_to key down Return"
+  echo "$((typed_to + 1)) key up Return"
 }
 
 # The match as every program plays it, from its "Level Loaded": the loss
@@ -134,6 +156,15 @@ match_script() {
   click_at 60 $start_game
   echo "70 wait Level Loaded"
   match_script
+  # Two more queens for the server's player, made by its console at the
+  # camera, above the start, where no order sends the first one: idle at
+  # home, far from the bots, they keep its match going to the quiesce. The
+  # server makes them like any unit, so they reach the clients as every
+  # creation does. They come at the start so that their nanites (50, one
+  # more every 3 seconds up to 200) are all there by minute 8, before the
+  # memory is first measured.
+  console_line 150 "Spawn queen"
+  console_line 200 "Spawn queen"
   # The game stands still while the clients take the last updates. A pause
   # alone does not stop the physics: at Ultra Fast it takes one step a
   # frame and runs behind the game clock, so it goes on stepping what it
