@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -232,27 +231,17 @@ TEST(Win32, ReleasingTheFreeHeapGivesBackPagesFreedBelowLiveBlocks) {
   constexpr size_t kBlockBytes = 64 * 1024;
   std::vector<char*> blocks;
   std::vector<char*> pins;
-  // A pin must lie above its block, or the block would join the heap's top
-  // when freed and go back by itself; small requests that fill older holes
-  // lower down are kept aside.
-  std::vector<char*> fillers;
   for (size_t i = 0; i < kBlocks; ++i) {
     blocks.push_back(static_cast<char*>(std::malloc(kBlockBytes)));
     std::memset(blocks.back(), 1, kBlockBytes);
-    char* pin = static_cast<char*>(std::malloc(64));
-    while (std::less<char*>()(pin, blocks.back())) {
-      fillers.push_back(pin);
-      pin = static_cast<char*>(std::malloc(64));
-    }
-    std::memset(pin, 2, 64);
-    pins.push_back(pin);
+    pins.push_back(static_cast<char*>(std::malloc(64)));
+    std::memset(pins.back(), 2, 64);
   }
   for (char* block : blocks) std::free(block);
   const long held = ResidentKb();
   win32::ReleaseFreeHeap();
   const long released = ResidentKb();
   for (char* pin : pins) std::free(pin);
-  for (char* filler : fillers) std::free(filler);
   const long freedKb = static_cast<long>(kBlocks * kBlockBytes / 1024);
   EXPECT_GT(held - released, freedKb / 2) << "held " << held << " kB, after " << released << " kB";
 }
