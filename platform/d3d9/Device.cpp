@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kMaxPointSize = 64.0f;
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
-constexpr uint64_t kHeapReleaseIntervalMs = 60000;
+constexpr uint64_t kHeapReleaseIntervalMs = 2000;
 
 D3DMATRIX IdentityMatrix() {
   D3DMATRIX m{};
@@ -304,9 +304,8 @@ HRESULT IDirect3DDevice9::Present(const win32::RECT* source, const win32::RECT* 
                     windowWidth, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   core.cache.framebuffer = ~0u;
   SDL_GL_SwapWindow(core.window);
-  // The frame's drawing has freed its blocks by now: give the pages back.
-  // Not often: the next frames fault their own blocks straight back in, so
-  // what lasts is only a busy stretch's peak, and that once a minute.
+  // The frame's drawing has freed its blocks by now: give the pages back
+  // (a few milliseconds on a large heap, so not every frame).
   const uint64_t nowMs = SDL_GetTicks64();
   if (nowMs - mLastHeapReleaseMs >= kHeapReleaseIntervalMs) {
     win32::ReleaseFreeHeap();

@@ -127,7 +127,7 @@ void NotifyConsoleLine(const std::string& line);
 // what is freed below memory still in use (a frame's drawing allocates and
 // frees many blocks between the game's own long-lived ones), so without
 // this the resident size of a long match holds the busiest frame's peak
-// for good. The device calls it after showing a frame, once a minute.
+// for good. The device calls it after showing a frame, every few seconds.
 void ReleaseFreeHeap();
 
 // A capture of the back buffer asked for by name (the input script's
