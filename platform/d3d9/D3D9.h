@@ -398,7 +398,6 @@ class IDirect3DDevice9 final : public Unknown {
   uint32_t mTransformVersion = 1;
   float mWorldViewProjection[16];
   uint64_t mLastPresentTicks = 0;
-  uint64_t mLastHeapReleaseMs = 0;  // SDL_GetTicks64 of the last ReleaseFreeHeap
 };
 
 }  // namespace d3d9

@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kMaxPointSize = 64.0f;
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
-constexpr uint64_t kHeapReleaseIntervalMs = 60000;
 
 D3DMATRIX IdentityMatrix() {
   D3DMATRIX m{};
@@ -304,14 +303,6 @@ HRESULT IDirect3DDevice9::Present(const win32::RECT* source, const win32::RECT* 
                     windowWidth, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   core.cache.framebuffer = ~0u;
   SDL_GL_SwapWindow(core.window);
-  // The frame's drawing has freed its blocks by now: give the pages back.
-  // Not often: the next frames fault their own blocks straight back in, so
-  // what lasts is only a busy stretch's peak, and that once a minute.
-  const uint64_t nowMs = SDL_GetTicks64();
-  if (nowMs - mLastHeapReleaseMs >= kHeapReleaseIntervalMs) {
-    win32::ReleaseFreeHeap();
-    mLastHeapReleaseMs = nowMs;
-  }
 
   if (core.paceFrames) {
     uint64_t now = SDL_GetPerformanceCounter();

@@ -1,7 +1,6 @@
 #include "platform/win32/Win32.h"
 
 #include <dlfcn.h>
-#include <malloc.h>
 #include <sys/utsname.h>
 
 #include <atomic>
@@ -33,12 +32,6 @@ bool TakeCaptureRequest(std::string* name) {
   *name = std::move(gCaptureRequests.front());
   gCaptureRequests.pop_front();
   return true;
-}
-
-void ReleaseFreeHeap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 void SetConsoleLineObserver(ConsoleLineObserver observer) { gConsoleObserver = observer; }

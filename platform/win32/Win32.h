@@ -123,13 +123,6 @@ using ConsoleLineObserver = void (*)(const std::string& line);
 void SetConsoleLineObserver(ConsoleLineObserver observer);
 void NotifyConsoleLine(const std::string& line);
 
-// Hands the heap's free pages back to the system. The allocator keeps
-// what is freed below memory still in use (a frame's drawing allocates and
-// frees many blocks between the game's own long-lived ones), so without
-// this the resident size of a long match holds the busiest frame's peak
-// for good. The device calls it after showing a frame, once a minute.
-void ReleaseFreeHeap();
-
 // A capture of the back buffer asked for by name (the input script's
 // "capture" lines); the device takes it when the frame is shown.
 void RequestCapture(const std::string& name);

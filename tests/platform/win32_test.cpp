@@ -4,13 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <thread>
-#include <vector>
 
 #include "platform/win32/Win32.h"
 #include "support/EngineHost.h"
@@ -212,62 +208,4 @@ TEST(Win32, AFixedClockWithASpreadVariesEachFrameButKeepsItsPace) {
   EXPECT_GT(lengths.size(), 100u);
   const double elapsed = static_cast<double>(previous - first) / static_cast<double>(frequency);
   EXPECT_NEAR(elapsed, 0.01 * static_cast<double>(win32::GetFrameNumber() - firstFrame), 0.0021);
-}
-
-// Resident kB of this process.
-static long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-// A frame's drawing frees its blocks between small ones that live on; the
-// freed pages, held below those, only leave the process when the heap is
-// handed back.
-TEST(Win32, ReleasingTheFreeHeapGivesBackPagesFreedBelowLiveBlocks) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's own allocator serves these blocks, not the system
-  // heap: there is nothing of it to hand back, and its small blocks never
-  // come above the large ones.
-  GTEST_SKIP() << "the heap is the address sanitizer's";
-#endif
-  constexpr size_t kBlocks = 512;
-  constexpr size_t kBlockBytes = 64 * 1024;
-  std::vector<char*> blocks;
-  std::vector<char*> pins;
-  // A pin must lie above its block, or the block would join the heap's top
-  // when freed and go back by itself; small requests that fill older holes
-  // lower down are kept aside.
-  std::vector<char*> fillers;
-  for (size_t i = 0; i < kBlocks; ++i) {
-    blocks.push_back(static_cast<char*>(std::malloc(kBlockBytes)));
-    std::memset(blocks.back(), 1, kBlockBytes);
-    char* pin = static_cast<char*>(std::malloc(64));
-    while (std::less<char*>()(pin, blocks.back())) {
-      fillers.push_back(pin);
-      // An allocator that never places a small block above a large one
-      // leaves nothing to test.
-      if (fillers.size() > 100000) break;
-      pin = static_cast<char*>(std::malloc(64));
-    }
-    if (fillers.size() > 100000) {
-      for (char* filler : fillers) std::free(filler);
-      for (char* block : blocks) std::free(block);
-      for (char* kept : pins) std::free(kept);
-      GTEST_SKIP() << "the allocator keeps small blocks below large ones";
-    }
-    std::memset(pin, 2, 64);
-    pins.push_back(pin);
-  }
-  for (char* block : blocks) std::free(block);
-  const long held = ResidentKb();
-  win32::ReleaseFreeHeap();
-  const long released = ResidentKb();
-  for (char* pin : pins) std::free(pin);
-  for (char* filler : fillers) std::free(filler);
-  const long freedKb = static_cast<long>(kBlocks * kBlockBytes / 1024);
-  EXPECT_GT(held - released, freedKb / 2) << "held " << held << " kB, after " << released << " kB";
 }
