@@ -7,7 +7,8 @@
 // For tuning: QV_BALANCE_DATA names a folder laid out like the game's whose
 // files replace the game's in the run's copy, and QV_BALANCE_TRACE=S lists
 // every queen and base (boids, running action, protection) each S game
-// seconds.
+// seconds. QV_BALANCE_SEED=N plays seed N in place of the case's own, to
+// judge a change on more matches than the six.
 
 #include <chrono>
 #include <cstdlib>
@@ -127,7 +128,8 @@ std::string LevelName(const std::string& file) {
 }
 
 TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
-  const BalanceCase run = GetParam();
+  BalanceCase run = GetParam();
+  if (const char* seed = std::getenv("QV_BALANCE_SEED")) run.seed = static_cast<unsigned>(std::atoi(seed));
   SeedRandom(run.seed);
   if (const char* resources = std::getenv("QV_BALANCE_RESOURCES")) {
     // Trying another start: that many resources round each base.

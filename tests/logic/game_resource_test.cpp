@@ -10,6 +10,7 @@
 #include "logic/UnitHostTest.h"
 #include "logic/units/Base.h"
 #include "logic/units/Queen.h"
+#include "logic/units/ResSpawner.h"
 #include "logic/units/Resource.h"
 #include "physics/HeightMap.h"
 
@@ -204,11 +205,12 @@ TEST_F(ResourceTest, ThePacketIsTheMotionAlone) {
   EXPECT_EQ(resource->Position, Vector3(1, 2, 3));
 }
 
-// On the crater level the west spawner's pad has a steep rim: the tangent
-// plane of a steep grid point, taken as a whole plane, reaches the height at
-// which a carried resource hovers above the gentler ground beside it. Carried
-// from there toward the base below, the resource is pushed back onto that
-// plane in every step and hangs where it is.
+// On the crater's slope a spawner's pad has a steep rim: the tangent plane
+// of a steep grid point, taken as a whole plane, reaches the height at which
+// a carried resource hovers above the gentler ground beside it. Carried from
+// there toward the base below, the resource is pushed back onto that plane
+// in every step and hangs where it is. The test lays its own spawner there,
+// whatever spawners the level has.
 class CraterResourceTest : public UnitHostTest {
  protected:
   void SetUp() override {
@@ -219,6 +221,7 @@ class CraterResourceTest : public UnitHostTest {
 };
 
 TEST_F(CraterResourceTest, AResourceHeldOnTheRimOfASpawnersPadStillReachesTheBaseAndTheConsumeEnds) {
+  Make<ResSpawner>(SpawnInfo::kResSpawner, Vector3(70, 0, 320), 0, 0, -1);
   Base* base = Make<Base>(SpawnInfo::kBase, Vector3(145, 32.5f, 320), 1, 0, -1);
   Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(145, 57, 320), 1, 50, 0);
   Resource* resource = Make<Resource>(SpawnInfo::kResource, Vector3(92, 70, 319), 0, 0, 3, 25);

@@ -25,9 +25,10 @@
 namespace logictest {
 namespace {
 
-// The probes stand where no unit of the match is: the pick test is a line,
+// The probes stand where no unit of the match is (east of the middle hill,
+// far from both starts and both spawners): the pick test is a line,
 // and the units registered first would win it.
-constexpr float kProbeZ = 530.0f;
+constexpr float kProbeZ = 330.0f;
 constexpr float kDegree = 3.14159265f / 180.0f;
 
 class InputTest : public LogicHostTest {
