@@ -25,14 +25,27 @@ click_at() {
   echo "$((frame + 6)) button up $button"
 }
 
-# Script lines that type the letters, one key a frame, from the given frame.
+# Script lines that type the text from the given frame: a key a frame, a
+# capital with the left shift held around it, a space by its own key. The
+# frame after the last key is left in typed_to.
 type_keys() {
-  local frame=$1 text=$2 i key
+  local frame=$1 text=$2 i char key
   for ((i = 0; i < ${#text}; i++)); do
-    key=${text:i:1}
-    echo "$((frame + 2 * i)) key down ${key^^}"
-    echo "$((frame + 2 * i + 1)) key up ${key^^}"
+    char=${text:i:1} key=${char^^}
+    [ "$char" = " " ] && key=Space
+    if [[ $char == [[:upper:]] ]]; then
+      echo "$frame key down LShift"
+      frame=$((frame + 1))
+    fi
+    echo "$frame key down $key"
+    echo "$((frame + 1)) key up $key"
+    frame=$((frame + 2))
+    if [[ $char == [[:upper:]] ]]; then
+      echo "$frame key up LShift"
+      frame=$((frame + 1))
+    fi
   done
+  typed_to=$frame
 }
 
 # Starts one instance in the background in its own copy of the game and on

@@ -85,35 +85,12 @@ multi_player="512 340"
 speed_up="724 266"
 start_game="740 420"
 
-# Script lines that type the text from the given frame: a key a frame, a
-# capital with the left shift held around it, a space by its own key. The
-# frame after the last key is left in typed_to.
-type_text() {
-  local frame=$1 text=$2 i char key
-  for ((i = 0; i < ${#text}; i++)); do
-    char=${text:i:1} key=${char^^}
-    [ "$char" = " " ] && key=Space
-    if [[ $char == [[:upper:]] ]]; then
-      echo "$frame key down LShift"
-      frame=$((frame + 1))
-    fi
-    echo "$frame key down $key"
-    echo "$((frame + 1)) key up $key"
-    frame=$((frame + 2))
-    if [[ $char == [[:upper:]] ]]; then
-      echo "$frame key up LShift"
-      frame=$((frame + 1))
-    fi
-  done
-  typed_to=$frame
-}
-
 # Return, the command, Return: a line of the developer console.
 console_line() {
   local frame=$1 command=$2 typed_to
   echo "$frame key down Return"
   echo "$((frame + 1)) key up Return"
-  type_text $((frame + 3)) "$command"
+  type_keys $((frame + 3)) "$command"
   echo "$typed_to key down Return"
   echo "$((typed_to + 1)) key up Return"
 }
