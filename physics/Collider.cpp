@@ -217,6 +217,15 @@ void Collider::CollideWithObject(Collider* other) {
 void Collider::CollideWithTerrain() {
   std::vector<Plane>& planes = PhysicsZaxel::Instance()->TerrainPlanes();
   planes.clear();
+  // A grid point's tangent plane goes on without end: the wall of a steep
+  // crater would stand as a wall at every height above it. A sphere wholly
+  // above every grid point whose plane it is tested against cannot touch
+  // the ground there.
+  const float bottom = mBody->Position.y + mBounding->CenterMass.y - mBounding->BoundingRadius;
+  if (bottom > HeightMap::HighestPlanePoint(mBody->Position, mBounding->BoundingRadius)) {
+    CollideWithWalls();
+    return;
+  }
   HeightMap::CollisionPlanes(mBody->Position, mBounding->BoundingRadius, planes);
   Vector3 summedNormal, summedPoint;
   int count = 0;

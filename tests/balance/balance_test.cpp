@@ -28,6 +28,7 @@
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitAction.h"
 #include "logic/units/UnitComp.h"
+#include "physics/HeightMap.h"
 #include "zaxel/ZaxelMath.h"
 
 namespace logictest {
@@ -81,6 +82,16 @@ class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<Ba
         text << " boids=" << (unit->mFlockController ? unit->mFlockController->GetNumBoids() : -1)
              << " class=" << unit->mUnitClass << " action=" << (unit->mAction ? unit->mAction->GetType() : -1)
              << (unit->mInvulnerable ? " safe" : "");
+        // Where an approaching unit is bound and how fast it moves.
+        if (auto* approach = dynamic_cast<ApproachAction*>(unit->mAction.get())) {
+          text << " target=" << approach->GetTargetID() << (approach->IsInRange() ? " in" : " out");
+          if (PositionalCog* goal = ActionTargetPlace(approach->GetTargetID())) {
+            const float dx = goal->Position.x - at.x, dz = goal->Position.z - at.z;
+            text << " gap2=" << int(dx * dx + dz * dz) << " dy=" << int(goal->Position.y - at.y);
+          }
+          const Vector3& v = Cogs().AccessCog(id)->GetPositional()->Velocity;
+          text << " v=" << v.x << "," << v.y << "," << v.z << " ground=" << HeightMap::GetHeight(at.x, at.z);
+        }
         // What the queen carries: resource id, its state and how far it is.
         if (unit->mFlockController && select->kind == SelectComp::kQueen) {
           auto group = unit->mFlockController->GetGroups().find(1);

@@ -12,6 +12,7 @@
 #include "logic/units/Queen.h"
 #include "logic/units/ResSpawner.h"
 #include "logic/units/Resource.h"
+#include "logic/units/UnitParts.h"
 #include "physics/HeightMap.h"
 
 namespace logictest {
@@ -246,6 +247,34 @@ TEST_F(CraterResourceTest, AResourceHeldOnTheRimOfASpawnersPadStillReachesTheBas
   // resource is gone.
   EXPECT_GE(UnitOf(queen).mFlockController->GetNumBoids(), 75);
   EXPECT_EQ(Cogs().AccessCog(id), nullptr);
+}
+
+// Queens that keep dying at one place dig a pit there with their blasts. A
+// queen in it, ordered out, flies out: the near-upright tangent planes of
+// the pit's walls stand far above the rim and once held it there for good.
+TEST_F(CraterResourceTest, AQueenOrderedOutOfABlastPitFliesOut) {
+  const Vector3 deaths[] = {{89, 0, 84}, {100, 0, 92}, {101, 0, 103}, {103, 0, 104}, {96, 0, 97}};
+  for (int k = 0; k < 6; ++k) {
+    for (const Vector3& at : deaths) BlastAt(Vector3(at.x, HeightMap::GetHeight(at.x, at.z) + 25.0f, at.z));
+  }
+  ASSERT_LT(HeightMap::GetHeight(101, 103), 8.0f) << "the blasts no longer dig a pit";
+  Queen* target = Make<Queen>(SpawnInfo::kQueen, Vector3(400, HeightMap::GetHeight(400, 420) + 25.0f, 420), 2, 50, 0);
+  for (const bool attack : {true, false}) {
+    SCOPED_TRACE(attack ? "attack" : "move");
+    Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(101, HeightMap::GetHeight(101, 103) + 25.0f, 103), 1, 50, 0);
+    Frame();
+    if (attack) {
+      CallOn(queen, "Attack", target->GetID());
+    } else {
+      CallOn(queen, "Move", Vector3(400, 0, 420));
+    }
+    // Unhindered it covers this in about two seconds.
+    Seconds(8.0f);
+    EXPECT_GT(queen->Position.x + queen->Position.z, 280.0f)
+        << "held at " << queen->Position.x << "," << queen->Position.y << "," << queen->Position.z;
+    CallOn(queen, "KillBoids", 50);
+    Seconds(6.0f);
+  }
 }
 
 }  // namespace
