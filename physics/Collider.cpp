@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "physics/AccelerateComponent.h"
 #include "physics/BoundingVolume.h"
 #include "physics/Float4.h"
 #include "physics/FrictionComponent.h"
@@ -43,6 +44,7 @@ void Collider::SetOwner(Cog* owner) {
   mMass = static_cast<MassComponent*>(owner->GetComponent(MassComponent::kCompID));
   mRotate = static_cast<RotateComponent*>(owner->GetComponent(RotateComponent::kCompID));
   mQuadTree = static_cast<QuadTreeComp*>(owner->GetComponent(QuadTreeComp::kCompID));
+  mAccelerate = static_cast<AccelerateComponent*>(owner->GetComponent(AccelerateComponent::kCompID));
   if (PhysicsZaxel* physics = PhysicsZaxel::Instance()) physics->AddCollider(this, IsMoving());
 }
 
@@ -214,9 +216,22 @@ void Collider::CollideWithObject(Collider* other) {
   Respond(contact, other);
 }
 
+bool Collider::Floats() const { return !mAccelerate || !mAccelerate->UseGravity; }
+
 void Collider::CollideWithTerrain() {
   std::vector<Plane>& planes = PhysicsZaxel::Instance()->TerrainPlanes();
   planes.clear();
+  // A grid point's tangent plane goes on without end: the wall of a steep
+  // crater would stand as a wall at every height above it, and it once held
+  // hovering queens in mid-air for good. A body that nothing pulls down and
+  // that is wholly above every grid point whose plane it is tested against
+  // cannot touch the ground there. Falling and resting bodies keep every
+  // plane: they settle on slopes by them.
+  const float bottom = mBody->Position.y + mBounding->CenterMass.y - mBounding->BoundingRadius;
+  if (Floats() && bottom > HeightMap::HighestPlanePoint(mBody->Position, mBounding->BoundingRadius)) {
+    CollideWithWalls();
+    return;
+  }
   HeightMap::CollisionPlanes(mBody->Position, mBounding->BoundingRadius, planes);
   Vector3 summedNormal, summedPoint;
   int count = 0;

@@ -14,6 +14,7 @@
 #include "zaxel/Component.h"
 #include "zaxel/ZaxelMath.h"
 
+class AccelerateComponent;
 class BoundingVolume;
 class FrictionComponent;
 class MassComponent;
@@ -85,6 +86,9 @@ class Collider : public Component {
   void CollideWithLists();
   void CollideWithObject(Collider* other);
   void CollideWithTerrain();
+  // No gravity acts on the owner (it has no accelerate component, or one
+  // without gravity).
+  bool Floats() const;
   void CollideWithWalls();
   void ApplyFriction(Collider* other, const Vector3& normal, const Vector3& point, float normalImpulse);
   void ComeToRest();
@@ -98,4 +102,5 @@ class Collider : public Component {
   MassComponent* mMass = nullptr;
   RotateComponent* mRotate = nullptr;
   QuadTreeComp* mQuadTree = nullptr;
+  AccelerateComponent* mAccelerate = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics/HeightMapGrid.h"
 
@@ -160,6 +161,44 @@ Plane HeightMap::PlaneAt(const Vector3& p) {
   HeightPatch patch;
   Gather(p.x, p.z, patch);
   return MakePlane(BlendedNormal(patch), p.x, BlendedHeight(patch), p.z);
+}
+
+namespace {
+
+// The grid points whose tangent planes a sphere is tested against: rows
+// jBegin..jEnd-1 and columns iBegin..iEnd-1. False when there are none.
+struct PlaneWindow {
+  int32_t iBegin, iEnd, jBegin, jEnd;
+};
+
+bool WindowAround(const Vector3& centre, float radius, PlaneWindow& window) {
+  // In float, so that a far or non-finite sphere is never converted to an
+  // integer out of range; the bounds are then clamped to the grid.
+  float ci = std::trunc(centre.x * gHeightGrid.inverseCellX);
+  float cj = std::trunc(centre.z * gHeightGrid.inverseCellZ);
+  float ri = std::ceil(radius * gHeightGrid.inverseCellX);
+  float rj = std::ceil(radius * gHeightGrid.inverseCellZ);
+  if (!std::isfinite(ci) || !std::isfinite(cj) || !std::isfinite(ri) || !std::isfinite(rj)) return false;
+  float i0 = std::max(0.0f, ci - ri);
+  float i1 = std::min(static_cast<float>(gHeightGrid.width - 2), ci + ri);
+  float j0 = std::max(0.0f, cj - rj);
+  float j1 = std::min(static_cast<float>(gHeightGrid.depth - 2), cj + rj);
+  if (!(i0 < i1) || !(j0 < j1)) return false;
+  window = {static_cast<int32_t>(i0), static_cast<int32_t>(i1), static_cast<int32_t>(j0), static_cast<int32_t>(j1)};
+  return true;
+}
+
+}  // namespace
+
+float HeightMap::HighestPlanePoint(const Vector3& centre, float radius) {
+  PlaneWindow window;
+  float highest = -std::numeric_limits<float>::infinity();
+  if (!WindowAround(centre, radius, window)) return highest;
+  for (int32_t j = window.jBegin; j < window.jEnd; ++j) {
+    const PackedCell* row = &gHeightGrid.packed[static_cast<size_t>(j) * gHeightGrid.width];
+    for (int32_t i = window.iBegin; i < window.iEnd; ++i) highest = std::max(highest, row[i].height);
+  }
+  return highest;
 }
 
 void HeightMap::CollisionPlanes(const Vector3& centre, float radius, std::vector<Plane>& out) {

@@ -143,10 +143,11 @@ void ConsumeAction::Update(UnitComp& unit) {
       gap += std::sqrt(apart.x * apart.x + apart.z * apart.z);
     }
   }
-  // A carried resource flies straight at the target at its hover height; the
-  // terrain's tangent planes can hold it where a steep slope's plane reaches
-  // that height, and the consume would then never end. What no longer comes
-  // closer is delivered from where it is: the throw still flies to the target.
+  // A carried resource flies straight at the target at its hover height;
+  // whatever it meets on the way (a steep slope it has to pass close by, a
+  // unit) can hold it there, and the consume would then never end. What no
+  // longer comes closer is delivered from where it is: the throw still flies
+  // to the target.
   if (Stalled(onTheWay.size(), gap)) {
     for (auto& [resource, gather] : onTheWay) {
       if (gather->state != GatherState::Carried) continue;

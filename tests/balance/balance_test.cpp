@@ -8,7 +8,9 @@
 // files replace the game's in the run's copy, and QV_BALANCE_TRACE=S lists
 // every queen and base (boids, running action, protection) each S game
 // seconds. QV_BALANCE_SEED=N plays seed N in place of the case's own, to
-// judge a change on more matches than the six.
+// judge a change on more matches than the six, and QV_BALANCE_QUEENS=AB
+// (digits 0 aggressive, 1 defensive, 2 intelligent, 3 random) sets the
+// first two players' queen types.
 
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "logic/units/SelectComp.h"
 #include "logic/units/UnitAction.h"
 #include "logic/units/UnitComp.h"
+#include "physics/HeightMap.h"
 #include "zaxel/ZaxelMath.h"
 
 namespace logictest {
@@ -77,8 +80,18 @@ class BalanceRun : public LogicHostTest, public ::testing::WithParamInterface<Ba
            << int(at.y) << "," << int(at.z);
       if (unit) {
         text << " boids=" << (unit->mFlockController ? unit->mFlockController->GetNumBoids() : -1)
-             << " action=" << (unit->mAction ? unit->mAction->GetType() : -1)
+             << " class=" << unit->mUnitClass << " action=" << (unit->mAction ? unit->mAction->GetType() : -1)
              << (unit->mInvulnerable ? " safe" : "");
+        // Where an approaching unit is bound and how fast it moves.
+        if (auto* approach = dynamic_cast<ApproachAction*>(unit->mAction.get())) {
+          text << " target=" << approach->GetTargetID() << (approach->IsInRange() ? " in" : " out");
+          if (PositionalCog* goal = ActionTargetPlace(approach->GetTargetID())) {
+            const float dx = goal->Position.x - at.x, dz = goal->Position.z - at.z;
+            text << " gap2=" << int(dx * dx + dz * dz) << " dy=" << int(goal->Position.y - at.y);
+          }
+          const Vector3& v = Cogs().AccessCog(id)->GetPositional()->Velocity;
+          text << " v=" << v.x << "," << v.y << "," << v.z << " ground=" << HeightMap::GetHeight(at.x, at.z);
+        }
         // What the queen carries: resource id, its state and how far it is.
         if (unit->mFlockController && select->kind == SelectComp::kQueen) {
           auto group = unit->mFlockController->GetGroups().find(1);
@@ -131,17 +144,21 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   BalanceCase run = GetParam();
   if (const char* seed = std::getenv("QV_BALANCE_SEED")) run.seed = static_cast<unsigned>(std::atoi(seed));
   SeedRandom(run.seed);
+  Game().SinglePlayer();
+  Game().mSettings.mMapFile = run.level;
+  // A bot slot closes on a click.
+  for (int32_t slot = 3; slot <= GameController::kLastSlot; ++slot) Game().SlotClick(slot - 1);
+  // Trying another start: that many resources round each base.
   if (const char* resources = std::getenv("QV_BALANCE_RESOURCES")) {
-    // Trying another start: that many resources round each base.
-    Game().SinglePlayer();
-    Game().mSettings.mMapFile = run.level;
-    for (int32_t slot = 3; slot <= GameController::kLastSlot; ++slot) Game().SlotClick(slot - 1);
     Game().mSettings.mResources = std::atoi(resources);
-    Game().StartGame();
-    Frame();
-  } else {
-    StartMatch(2, run.level);
   }
+  if (const char* queens = std::getenv("QV_BALANCE_QUEENS")) {
+    for (int32_t row = 0; row < 2 && queens[row] >= '0' && queens[row] <= '3'; ++row) {
+      while (Game().GetSlots()[static_cast<size_t>(row) + 1].queen != queens[row] - '0') Game().StartQueen(row);
+    }
+  }
+  Game().StartGame();
+  Frame();
   ASSERT_TRUE(ConsoleHas("Level Loaded"));
   ASSERT_EQ(Game().GetLocalPlayer(), 1);
   AIZaxel::Instance()->AddBot(1);
@@ -151,6 +168,14 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
   GraphicsZaxel& graphics = *GraphicsZaxel::Instance();
   graphics.terra = graphics.objs = graphics.parts = graphics.shadow = graphics.hud = false;
   const auto started = std::chrono::steady_clock::now();
+  // The first queens' classes, as drawn for the match.
+  std::string classes;
+  for (int32_t player = 1; player <= 2; ++player) {
+    for (uint32_t id : UnitsOf(player)) {
+      auto* unit = static_cast<UnitComp*>(Cogs().AccessCog(id)->GetComponent(UnitComp::kCompID));
+      if (unit && unit->mUnitClass != UnitComp::kBaseClass) classes += std::to_string(unit->mUnitClass);
+    }
+  }
 
   float nextReport = kReportEvery;
   const char* trace = std::getenv("QV_BALANCE_TRACE");
@@ -177,7 +202,7 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
                                                               : "none";
   std::ostringstream figures;
   figures << "level=" << LevelName(run.level) << " seed=" << run.seed << " winner=" << winner
-          << " minutes=" << std::fixed << std::setprecision(1) << minutes;
+          << " minutes=" << std::fixed << std::setprecision(1) << minutes << " classes=" << classes;
   std::cout << figures.str() << std::endl;
   if (const char* artifacts = std::getenv("QV_ARTIFACTS")) {
     std::filesystem::create_directories(artifacts);

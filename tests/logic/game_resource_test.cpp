@@ -12,6 +12,7 @@
 #include "logic/units/Queen.h"
 #include "logic/units/ResSpawner.h"
 #include "logic/units/Resource.h"
+#include "logic/units/UnitParts.h"
 #include "physics/HeightMap.h"
 
 namespace logictest {
@@ -207,10 +208,8 @@ TEST_F(ResourceTest, ThePacketIsTheMotionAlone) {
 
 // On the crater's slope a spawner's pad has a steep rim: the tangent plane
 // of a steep grid point, taken as a whole plane, reaches the height at which
-// a carried resource hovers above the gentler ground beside it. Carried from
-// there toward the base below, the resource is pushed back onto that plane
-// in every step and hangs where it is. The test lays its own spawner there,
-// whatever spawners the level has.
+// a carried resource hovers above the gentler ground beside it. The tests
+// lay their own spawner there, whatever spawners the level has.
 class CraterResourceTest : public UnitHostTest {
  protected:
   void SetUp() override {
@@ -218,34 +217,94 @@ class CraterResourceTest : public UnitHostTest {
     StartMatch(2, "Data/Crater.xml");
   }
   GameController& Game() const { return *LogicZaxel::Instance()->mGame; }
+
+  struct Carry {
+    Queen* queen;
+    Base* base;
+    Resource* resource;
+  };
+  // A queen by her base on the crater's floor holds a resource by the pad's
+  // rim, as a finished gather leaves it, and is told to consume it.
+  Carry ConsumeFromTheRim() {
+    Make<ResSpawner>(SpawnInfo::kResSpawner, Vector3(70, 0, 320), 0, 0, -1);
+    Base* base = Make<Base>(SpawnInfo::kBase, Vector3(145, 32.5f, 320), 1, 0, -1);
+    Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(145, 57, 320), 1, 50, 0);
+    Resource* resource = Make<Resource>(SpawnInfo::kResource, Vector3(92, 70, 319), 0, 0, 3, 25);
+    Frame();
+    FlockController& flock = *UnitOf(queen).mFlockController;
+    flock.AddAttachValue(resource, resource->mGather.Points, 1);
+    flock.MoveBoids(resource->mGather.Points, 1, 0);
+    resource->mGather.RequestAttach(queen->GetID());
+    resource->Position = Vector3(92, HeightMap::GetHeight(92, 319) + 25.0f, 319);
+    CallOn(queen, "Consume", base->GetID());
+    return {queen, base, resource};
+  }
 };
 
-TEST_F(CraterResourceTest, AResourceHeldOnTheRimOfASpawnersPadStillReachesTheBaseAndTheConsumeEnds) {
-  Make<ResSpawner>(SpawnInfo::kResSpawner, Vector3(70, 0, 320), 0, 0, -1);
-  Base* base = Make<Base>(SpawnInfo::kBase, Vector3(145, 32.5f, 320), 1, 0, -1);
-  Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(145, 57, 320), 1, 50, 0);
-  Resource* resource = Make<Resource>(SpawnInfo::kResource, Vector3(92, 70, 319), 0, 0, 3, 25);
-  Frame();
-  // The queen holds it as a finished gather leaves it.
-  FlockController& flock = *UnitOf(queen).mFlockController;
-  flock.AddAttachValue(resource, resource->mGather.Points, 1);
-  flock.MoveBoids(resource->mGather.Points, 1, 0);
-  resource->mGather.RequestAttach(queen->GetID());
-  resource->Position = Vector3(92, HeightMap::GetHeight(92, 319) + 25.0f, 319);
+// The rim's plane stands far above the rim itself; a carried resource,
+// which nothing pulls down, passes above it.
+TEST_F(CraterResourceTest, AResourceCarriedFromTheRimOfASpawnersPadIsNotHeldByTheRimsPlane) {
+  const Carry carry = ConsumeFromTheRim();
+  Seconds(1.0f);
+  EXPECT_GT(carry.resource->Position.x, 100.0f)
+      << "held at " << carry.resource->Position.x << "," << carry.resource->Position.y;
+}
+
+// Whatever holds a carried resource back (here the test itself, every
+// frame), the consume delivers it from where it hangs once it has come no
+// closer for a while, and ends.
+TEST_F(CraterResourceTest, AResourceHeldOnTheWayStillReachesTheBaseAndTheConsumeEnds) {
+  const Carry carry = ConsumeFromTheRim();
+  Resource* resource = carry.resource;
   const uint32_t id = resource->GetID();
   const PlayerInfo before = Game().GetPlayer(1);
-  CallOn(queen, "Consume", base->GetID());
-  // Long enough to see it hang: carried freely it arrives in under two.
-  Seconds(2.0f);
-  ASSERT_EQ(resource->mGather.state, GatherState::Carried);
-  EXPECT_LT(std::abs(resource->Position.x - 92.0f), 2.0f) << "the fixture no longer holds the resource";
-  Seconds(6.0f);
-  EXPECT_EQ(UnitOf(queen).mAction->GetType(), UnitAction::kIdle);
+  const Vector3 held = resource->Position;
+  for (int frame = 0; frame < 200 && Cogs().AccessCog(id); ++frame) {
+    if (resource->mGather.state == GatherState::Carried) {
+      resource->Position = held;
+      resource->Velocity = Vector3();
+    }
+    Frame();
+    // Held for two seconds, it is not delivered yet.
+    if (frame == 40) {
+      ASSERT_EQ(resource->mGather.state, GatherState::Carried);
+    }
+  }
+  Seconds(1.0f);
+  EXPECT_EQ(UnitOf(carry.queen).mAction->GetType(), UnitAction::kIdle);
   EXPECT_EQ(Game().GetPlayer(1).account, before.account + 25);
   // Its nanites came (with what regeneration adds), and the thrown
   // resource is gone.
-  EXPECT_GE(UnitOf(queen).mFlockController->GetNumBoids(), 75);
+  EXPECT_GE(UnitOf(carry.queen).mFlockController->GetNumBoids(), 75);
   EXPECT_EQ(Cogs().AccessCog(id), nullptr);
+}
+
+// Queens that keep dying at one place dig a pit there with their blasts. A
+// queen in it, ordered out, flies out: the near-upright tangent planes of
+// the pit's walls stand far above the rim and once held it there for good.
+TEST_F(CraterResourceTest, AQueenOrderedOutOfABlastPitFliesOut) {
+  const Vector3 deaths[] = {{89, 0, 84}, {100, 0, 92}, {101, 0, 103}, {103, 0, 104}, {96, 0, 97}};
+  for (int k = 0; k < 6; ++k) {
+    for (const Vector3& at : deaths) BlastAt(Vector3(at.x, HeightMap::GetHeight(at.x, at.z) + 25.0f, at.z));
+  }
+  ASSERT_LT(HeightMap::GetHeight(101, 103), 8.0f) << "the blasts no longer dig a pit";
+  Queen* target = Make<Queen>(SpawnInfo::kQueen, Vector3(400, HeightMap::GetHeight(400, 420) + 25.0f, 420), 2, 50, 0);
+  for (const bool attack : {true, false}) {
+    SCOPED_TRACE(attack ? "attack" : "move");
+    Queen* queen = Make<Queen>(SpawnInfo::kQueen, Vector3(101, HeightMap::GetHeight(101, 103) + 25.0f, 103), 1, 50, 0);
+    Frame();
+    if (attack) {
+      CallOn(queen, "Attack", target->GetID());
+    } else {
+      CallOn(queen, "Move", Vector3(400, 0, 420));
+    }
+    // Unhindered it covers this in about two seconds.
+    Seconds(8.0f);
+    EXPECT_GT(queen->Position.x + queen->Position.z, 280.0f)
+        << "held at " << queen->Position.x << "," << queen->Position.y << "," << queen->Position.z;
+    CallOn(queen, "KillBoids", 50);
+    Seconds(6.0f);
+  }
 }
 
 }  // namespace

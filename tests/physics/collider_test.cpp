@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "physics/HeightMap.h"
@@ -175,6 +176,24 @@ TEST_F(GroundTest, TheWallsTurnABallBackAboveTheGround) {
   EXPECT_EQ(ball->terrainHits[0].normal, Vector3(1, 0, 0));
   EXPECT_FLOAT_EQ(ball->Position.x, 6.0f);
   EXPECT_FLOAT_EQ(ball->Velocity.x, 2.0f);
+}
+
+// A cliff's tangent plane is nearly upright and goes on without end; a
+// ball flying over the cliff's top edge is above all the ground there and
+// must not be turned back by it.
+TEST(Collider, ABallAboveACliffTopIsNotHeldByTheCliffsPlane) {
+  constexpr int32_t kWidth = 40;
+  std::vector<float> heights(static_cast<size_t>(kWidth) * kWidth, 0.0f);
+  for (int32_t j = 0; j < kWidth; ++j) {
+    for (int32_t i = kWidth / 2; i < kWidth; ++i) heights[static_cast<size_t>(j) * kWidth + i] = 100.0f;
+  }
+  HeightMap::InitFromHeights(kWidth, kWidth, 2.5f, heights.data());
+  PhysicsWorld world;
+  Body* ball = world.Make<Body>({50.5f, 101.5f, 50}, [](Body& b) { Drifting(b, {2, 0, 0}); });
+  world.Step();
+  EXPECT_TRUE(ball->terrainHits.empty());
+  EXPECT_FLOAT_EQ(ball->Velocity.x, 2.0f);
+  EXPECT_GT(ball->Position.x, 50.5f);
 }
 
 TEST_F(GroundTest, NothingThatCannotGiveWayTakesAnImpulse) {
