@@ -202,22 +202,10 @@ float HeightMap::HighestPlanePoint(const Vector3& centre, float radius) {
 }
 
 void HeightMap::CollisionPlanes(const Vector3& centre, float radius, std::vector<Plane>& out) {
-  // In float, so that a far or non-finite sphere is never converted to an
-  // integer out of range; the bounds are then clamped to the grid.
-  float ci = std::trunc(centre.x * gHeightGrid.inverseCellX);
-  float cj = std::trunc(centre.z * gHeightGrid.inverseCellZ);
-  float ri = std::ceil(radius * gHeightGrid.inverseCellX);
-  float rj = std::ceil(radius * gHeightGrid.inverseCellZ);
-  if (!std::isfinite(ci) || !std::isfinite(cj) || !std::isfinite(ri) || !std::isfinite(rj)) return;
-  float i0 = std::max(0.0f, ci - ri);
-  float i1 = std::min(static_cast<float>(gHeightGrid.width - 2), ci + ri);
-  float j0 = std::max(0.0f, cj - rj);
-  float j1 = std::min(static_cast<float>(gHeightGrid.depth - 2), cj + rj);
-  if (!(i0 < i1) || !(j0 < j1)) return;
-  const int32_t iBegin = static_cast<int32_t>(i0), iEnd = static_cast<int32_t>(i1);
-  const int32_t jBegin = static_cast<int32_t>(j0), jEnd = static_cast<int32_t>(j1);
-  for (int32_t j = jBegin; j < jEnd; ++j) {
+  PlaneWindow window;
+  if (!WindowAround(centre, radius, window)) return;
+  for (int32_t j = window.jBegin; j < window.jEnd; ++j) {
     const Plane* row = &gHeightGrid.planes[static_cast<size_t>(j) * gHeightGrid.width];
-    out.insert(out.end(), row + iBegin, row + iEnd);
+    out.insert(out.end(), row + window.iBegin, row + window.iEnd);
   }
 }
