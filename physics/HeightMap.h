@@ -75,8 +75,8 @@ class HeightMap {
   // Appends the tangent planes of the grid points around the sphere; out is
   // not cleared.
   static void CollisionPlanes(const Vector3& centre, float radius, std::vector<Plane>& out);
-  // The highest grid point of those CollisionPlanes gives the planes of
-  // (minus infinity when it gives none).
+  // The height of the highest grid point whose plane CollisionPlanes gives
+  // for the sphere (minus infinity when it gives none).
   static float HighestPlanePoint(const Vector3& centre, float radius);
   // The ray is origin x, y, z then direction x, y, z. Marches the ray along x
   // one column at a time; true with the ray's point at the first column
