@@ -238,7 +238,9 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream) {
   if (!fsound::FindStream(stream)) return -1;
   fsound::HaltStream(*stream);
   if (stream->ended) {
+    // The decoder stood at the end of the file: it decodes again from the top.
     stream->decoder->Seek(0);
+    stream->decoderAtEnd = false;
     stream->playedFrames = 0;
     stream->ended = false;
   }

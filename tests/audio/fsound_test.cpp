@@ -201,8 +201,13 @@ TEST_F(FsoundTest, AStreamResumesWhereItStoppedAndReportsOnlyItsNaturalEnd) {
   EXPECT_EQ(gEndCalls, 1);
   EXPECT_EQ(FSOUND_GetCurrentSample(channel), nullptr);
 
-  FSOUND_Stream_Play(31, stream);  // after its end a stream starts over
+  // After its end a stream starts over, and plays again.
+  channel = FSOUND_Stream_Play(31, stream);
   EXPECT_LT(FSOUND_Stream_GetTime(stream), 30);
+  fsound::RenderLoopback(44100 / 5);
+  EXPECT_NEAR(FSOUND_Stream_GetTime(stream), 200, 30);
+  EXPECT_EQ(FSOUND_GetCurrentSample(channel), FSOUND_Stream_GetSample(stream));
+  EXPECT_EQ(gEndCalls, 1);
   EXPECT_TRUE(FSOUND_Stream_Close(stream));
   fsound::RenderLoopback(44100);
   EXPECT_EQ(gEndCalls, 1);
