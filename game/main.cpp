@@ -4,8 +4,8 @@
 #include "zaxel/Platform.h"
 
 int main() {
-  RunEngine(CreatePlatform());
+  const int status = RunEngine(CreatePlatform());
   DestroyPlatform();
   // The way out a fatal error takes, too: nothing started is left running.
-  win32::ExitProcess(0);
+  win32::ExitProcess(status);
 }

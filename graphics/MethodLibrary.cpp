@@ -19,7 +19,7 @@ void ReportCompileError(const MethodInfo& info, ID3DXBuffer* errors) {
   }
   win32::MessageBoxA(nullptr, text.c_str(), kCompileErrorCaption,
                      win32::MB_OK | win32::MB_ICONEXCLAMATION);
-  if (CoreEngine* core = CoreEngine::Instance()) core->Quit();
+  if (CoreEngine* core = CoreEngine::Instance()) core->QuitWithError();
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ class CoreEngine {
   void RunFrame();
   // The frame in progress is completed; the loop stops before the next.
   void Quit() { mRunning = false; }
+  // The same, for a fault the game cannot go on with: the program then
+  // exits with status 1.
+  void QuitWithError() {
+    mExitCode = 1;
+    mRunning = false;
+  }
+  int GetExitCode() const { return mExitCode; }
   // Shuts the modules down, starts them again and reads the genesis stream
   // again (when it was read at the start). Requested from a named function,
   // it runs after the frame's module updates.
@@ -147,6 +154,7 @@ class CoreEngine {
   std::list<TimedCall> mTimedCalls;
   const ModuleFactories* mFactories;
   bool mRunning = false;
+  int mExitCode = 0;
   bool mInFrame = false;
   bool mRestartRequested = false;
   bool mGenesisRead = false;

@@ -119,20 +119,27 @@ void DestroyPlatform() {
   win32::ShutdownVideo();
 }
 
-void RunEngine(Platform* platform, const ModuleFactories* factories) {
+int RunEngine(Platform* platform, const ModuleFactories* factories) {
   CoreEngine* core = nullptr;
+  auto reportLoadingError = [platform](const ZException& error) {
+    platform->ShowWarning(error.GetMessage(), std::string("Loading Error in ") + error.GetSource());
+  };
   try {
     core = new CoreEngine(platform, factories);
     core->StartCore();
   } catch (const ZException& error) {
-    platform->ShowWarning(error.GetMessage(), std::string("Loading Error in ") + error.GetSource());
+    reportLoadingError(error);
     delete core;
-    return;
+    return 1;
   }
+  int status = 0;
   try {
     core->Run();
+    status = core->GetExitCode();
   } catch (const ZException& error) {
-    platform->ShowWarning(error.GetMessage(), std::string("Loading Error in ") + error.GetSource());
+    reportLoadingError(error);
+    status = 1;
   }
   delete core;
+  return status;
 }

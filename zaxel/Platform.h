@@ -63,7 +63,9 @@ void DestroyPlatform();
 class CoreEngine;
 struct ModuleFactories;
 
-// Builds the core, starts it, runs the frame loop and destroys it. A
-// ZException during start-up or while the genesis stream is read is shown
-// as "Loading Error in " + its source, and the run ends normally.
-void RunEngine(Platform* platform, const ModuleFactories* factories = nullptr);
+// Builds the core, starts it, runs the frame loop and destroys it, and
+// returns the program's exit status. A ZException during start-up or while
+// the genesis stream is read is shown as "Loading Error in " + its source;
+// the engine still shuts down in order and the status is 1, as it is after
+// CoreEngine::QuitWithError. Otherwise it is 0.
+int RunEngine(Platform* platform, const ModuleFactories* factories = nullptr);

@@ -92,7 +92,7 @@ TEST_F(Core, StartFailureIsReportedAsALoadingError) {
   test::HeadlessPlatform platform;
   ModuleFactories factories = LoggingModules();
   test::ThrowingAsserts asserts;
-  RunEngine(&platform, &factories);
+  EXPECT_EQ(RunEngine(&platform, &factories), 1);
   ASSERT_EQ(platform.warnings.size(), 1u);
   EXPECT_EQ(platform.warnings[0], "Loading Error in IO Zaxel: Failed to Create Direct Input");
   EXPECT_TRUE(Filter("start Graphics").empty());  // start-up stopped at IO
@@ -108,7 +108,7 @@ TEST_F(Core, ExceptionWhileReadingTheGenesisStreamIsALoadingError) {
   platform.framesLeft = 5;
   ModuleFactories factories = LoggingModules();
   test::ThrowingAsserts asserts;
-  RunEngine(&platform, &factories);
+  EXPECT_EQ(RunEngine(&platform, &factories), 1);
   ASSERT_EQ(platform.warnings.size(), 1u);
   EXPECT_EQ(platform.warnings[0], "Loading Error in LevelData: Level data is broken");
   EXPECT_TRUE(Filter("update ").empty());

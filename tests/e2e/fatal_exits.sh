@@ -3,7 +3,8 @@
 # stderr, whether sound works (OpenAL's silent null device, where the sound
 # layer's stream thread runs) or not (no device: sound disabled), and within
 # a few seconds. The genesis faults come after the Network Controller is
-# created. A start-up ZException is a warning, and the run still exits 0.
+# created. A start-up ZException and an effect that does not compile end
+# the run with exit code 1 too, after an orderly shutdown.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
@@ -28,6 +29,10 @@ damage_cog() {
 damage_io() {
   sed -i 's|"MouseForeground">true<|"MouseForeground">false<|; s|"MouseExclusive">false<|"MouseExclusive">true<|' \
     Config/IOConfig.xml
+}
+
+damage_spec() {
+  head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
 }
 
 # run <case> <ALSOFT_DRIVERS> <expected exit code> <texts expected on stderr>...
@@ -68,7 +73,9 @@ for drivers in null none; do
   expect_in_order "$work/genesis.$drivers/run.log" "Network Active" "Creating Cog NetController"
   run cog $drivers 1 "item != creatorMap.end()" "Cog NoSuchCog not found"
   expect_in_order "$work/cog.$drivers/run.log" "Network Active" "Creating Cog NetController"
-  run io $drivers 0 "Loading Error in IO Zaxel" "Failed to Set Mouse Cooperative Level"
+  run io $drivers 1 "Loading Error in IO Zaxel" "Failed to Set Mouse Cooperative Level"
   expect_contains "$work/io.$drivers/run.log" "Shutting Down Zaxels"
+  run spec $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
+  expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
 done
 echo "fatal_exits: ok"

@@ -44,10 +44,13 @@ convert capture/frame_110.png -fill black -draw "rectangle 868,668 932,732" -for
   fail "no cursor at the mouse"
 xmllint --noout GUI/Config.xml || fail "GUI/Config.xml is not well-formed"
 
-# A broken effect: the box names the file and line, the run ends at once.
+# A broken effect: the box names the file and line, the run ends at once
+# and reports the failure.
 printf 'technique Technique0 {\n  pass { Glitter = true; }\n}\n' > Effects/Lit.fx
+code=0
 ZAXEL_DIALOGS=stderr ZAXEL_QUIT_AFTER=500 ZAXEL_LOG="$game/broken.log" "$QV_BUILD/quorvane" \
-  2> err.txt || fail "exit code $? after a compile error"
+  2> err.txt || code=$?
+[ "$code" = 1 ] || fail "exit code $code after a compile error, not 1"
 expect_contains err.txt "Fx Compile Error"
 expect_contains err.txt "Effects/Lit.fx(2): error: unknown render state 'Glitter'"
 expect_contains broken.log "Shutting Down Zaxels"

@@ -226,8 +226,22 @@ TEST_F(MethodLibraryTest, CompileErrorShowsTheBoxAndEndsTheRun) {
   EXPECT_NE(shown.find("Fx Compile Error"), std::string::npos) << shown;
   EXPECT_NE(shown.find("unknown render state 'Sparkle'"), std::string::npos) << shown;
   EXPECT_FALSE(host->core->IsRunning());
+  EXPECT_EQ(host->core->GetExitCode(), 1);
   EXPECT_EQ(methods->GetMethod("Broken"), nullptr);
   EXPECT_NE(methods->GetMethod("Fine"), nullptr);  // the others still compile
+}
+
+TEST_F(MethodLibraryTest, ACompileErrorOnReloadEndsTheRunAsAFailure) {
+  std::string effect = Effect("reloaded.fx", kFlatEffect);
+  MethodLibrary* methods = Library({{"A", effect, 2, false, ""}});
+  ASSERT_TRUE(host->core->IsRunning());
+  Effect("reloaded.fx", "technique T { pass { Sparkle = 1; } }\n");
+  testing::internal::CaptureStderr();
+  methods->Reload(graphics->GetDevice());
+  std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("Fx Compile Error"), std::string::npos) << shown;
+  EXPECT_FALSE(host->core->IsRunning());
+  EXPECT_EQ(host->core->GetExitCode(), 1);
 }
 
 // Records the order of the queue's calls.

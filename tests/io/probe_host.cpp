@@ -105,7 +105,7 @@ int main() {
   const ModuleFactories factories{&MakeStandIn<0>, &CreateIOZaxel,  &MakeStandIn<1>,
                                   &MakeStandIn<2>, &MakeStandIn<3>, &MakeStandIn<4>,
                                   &MakeStandIn<5>};
-  RunEngine(CreatePlatform(), &factories);
+  const int status = RunEngine(CreatePlatform(), &factories);
   DestroyPlatform();
-  return 0;
+  return status;
 }
