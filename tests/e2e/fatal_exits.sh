@@ -35,7 +35,23 @@ damage_spec() {
   head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
 }
 
+# Sound and music files the game does without: a console line names the
+# file, the next its fault, and the game goes on to its last frame. The
+# first song of the music folder is the one the F6 key plays.
+song=$(cd "$game/Music" && LC_ALL=C ls -1 | grep -i '\.mp3$' | head -n 1)
+printf '5 key down F6\n6 key up F6\n' >"$work/play_song.txt"
+cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
+# The copy's music folder may be a link to the staged one: damage a copy.
+own_music() { if [ -L Music ]; then cp -rL Music Music.own && rm Music && mv Music.own Music; fi; }
+damage_oggdir() { rm SFX/Beep.ogg && mkdir SFX/Beep.ogg; }
+# Cut after its headers: what is left would play as a shorter sound.
+damage_oggcut() { cut_in_half "SFX/Ferolan Intro.ogg"; }
+damage_mp3dir() { own_music && rm "Music/$song" && mkdir "Music/$song"; }
+damage_mp3cut() { own_music && cut_in_half "Music/$song"; }
+
 # run <case> <ALSOFT_DRIVERS> <expected exit code> <texts expected on stderr>...
+# With frames=N the program quits after N frames; with input=FILE it plays
+# that input script.
 run() {
   local name=$1 drivers=$2 want=$3
   shift 3
@@ -45,11 +61,13 @@ run() {
   local start end code
   start=$(date +%s%N)
   (cd "$dir" && ALSOFT_DRIVERS=$drivers ZAXEL_DIALOGS=stderr ZAXEL_LOG="$dir/run.log" \
+    ZAXEL_QUIT_AFTER=${frames:-} ZAXEL_INPUT_SCRIPT=${input:-} \
     timeout -s KILL 20 "$QV_BUILD/quorvane" >"$dir/out.txt" 2>"$dir/err.txt")
   code=$?
   end=$(date +%s%N)
   local label="$name with ALSOFT_DRIVERS=$drivers"
   [ "$code" = "$want" ] || { cat "$dir/err.txt" >&2; fail "$label: exit code $code, not $want"; }
+  if grep -q "terminate called" "$dir/err.txt"; then fail "$label: an uncaught exception"; fi
   # A hung join is what this catches (a clean exit takes well under a second);
   # the bound leaves room for a machine busy with other builds.
   local ms=$(((end - start) / 1000000))
@@ -78,4 +96,13 @@ for drivers in null none; do
   run spec $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
   expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
 done
+
+frames=20 run oggdir null 0
+expect_in_order "$work/oggdir.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Beep.ogg" "Error loading file"
+frames=20 run oggcut null 0
+expect_in_order "$work/oggcut.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Ferolan Intro.ogg" "Error loading file"
+frames=20 input="$work/play_song.txt" run mp3dir null 0
+expect_in_order "$work/mp3dir.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
+frames=20 input="$work/play_song.txt" run mp3cut null 0
+expect_in_order "$work/mp3cut.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
 echo "fatal_exits: ok"
