@@ -4,7 +4,10 @@
 # layer's stream thread runs) or not (no device: sound disabled), and within
 # a few seconds. The genesis faults come after the Network Controller is
 # created. A start-up ZException and an effect that does not compile end
-# the run with exit code 1 too, after an orderly shutdown.
+# the run with exit code 1 too, after an orderly shutdown. Damaged data
+# files never end the program by a signal: one the start cannot do without
+# ends it with exit code 1 and a message naming the file, one the game can
+# do without gives a console line naming it, and the game goes on.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
@@ -35,33 +38,22 @@ damage_spec() {
   head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
 }
 
-# Sound and music files the game does without: a console line names the
-# file, the next its fault, and the game goes on to its last frame. The
-# first song of the music folder is the one the F6 key plays.
-song=$(cd "$game/Music" && LC_ALL=C ls -1 | grep -i '\.mp3$' | head -n 1)
-printf '5 key down F6\n6 key up F6\n' >"$work/play_song.txt"
-cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
-# The copy's music folder may be a link to the staged one: damage a copy.
-own_music() { if [ -L Music ]; then cp -rL Music Music.own && rm Music && mv Music.own Music; fi; }
-damage_oggdir() { rm SFX/Beep.ogg && mkdir SFX/Beep.ogg; }
-# Cut after its headers: what is left would play as a shorter sound.
-damage_oggcut() { cut_in_half "SFX/Ferolan Intro.ogg"; }
-damage_mp3dir() { own_music && rm "Music/$song" && mkdir "Music/$song"; }
-damage_mp3cut() { own_music && cut_in_half "Music/$song"; }
-
-# run <case> <ALSOFT_DRIVERS> <expected exit code> <texts expected on stderr>...
-# With frames=N the program quits after N frames; with input=FILE it plays
-# that input script.
+# [QUIT_AFTER=N] [FIXED_DT=S] run <case> <ALSOFT_DRIVERS> <expected exit code> <texts>...
+# Each text is expected on stderr, or with the prefix "log:" in the console
+# log. QUIT_AFTER and FIXED_DT become ZAXEL_QUIT_AFTER and ZAXEL_FIXED_DT; a
+# case whose damage writes input.script plays it.
 run() {
   local name=$1 drivers=$2 want=$3
   shift 3
   local dir="$work/$name.$drivers"
   mkdir "$dir" && cp -r "$game/." "$dir/"
   (cd "$dir" && "damage_$name")
+  local script=
+  [ -f "$dir/input.script" ] && script="$dir/input.script"
   local start end code
   start=$(date +%s%N)
   (cd "$dir" && ALSOFT_DRIVERS=$drivers ZAXEL_DIALOGS=stderr ZAXEL_LOG="$dir/run.log" \
-    ZAXEL_QUIT_AFTER=${frames:-} ZAXEL_INPUT_SCRIPT=${input:-} \
+    ZAXEL_QUIT_AFTER=${QUIT_AFTER:-} ZAXEL_FIXED_DT=${FIXED_DT:-} ZAXEL_INPUT_SCRIPT=$script \
     timeout -s KILL 20 "$QV_BUILD/quorvane" >"$dir/out.txt" 2>"$dir/err.txt")
   code=$?
   end=$(date +%s%N)
@@ -73,7 +65,12 @@ run() {
   local ms=$(((end - start) / 1000000))
   [ "$ms" -lt 15000 ] || fail "$label: took $ms ms"
   local text
-  for text in "$@"; do expect_contains "$dir/err.txt" "$text"; done
+  for text in "$@"; do
+    case $text in
+      log:*) expect_contains "$dir/run.log" "${text#log:}" ;;
+      *) expect_contains "$dir/err.txt" "$text" ;;
+    esac
+  done
   # Which sound the run had: the two runs of a case must differ in it.
   if [ "$drivers" = null ]; then
     expect_contains "$dir/run.log" "Audio Active"
@@ -97,12 +94,90 @@ for drivers in null none; do
   expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
 done
 
-frames=20 run oggdir null 0
-expect_in_order "$work/oggdir.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Beep.ogg" "Error loading file"
-frames=20 run oggcut null 0
-expect_in_order "$work/oggcut.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Ferolan Intro.ogg" "Error loading file"
-frames=20 input="$work/play_song.txt" run mp3dir null 0
-expect_in_order "$work/mp3dir.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
-frames=20 input="$work/play_song.txt" run mp3cut null 0
-expect_in_order "$work/mp3cut.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
+# ---- damaged data files ----
+folder_in_place() { rm -f "$1" && mkdir "$1"; }
+cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
+zero_out() { head -c "$(stat -c %s "$1")" /dev/zero >zeroed && mv zeroed "$1"; }
+# F11 ("SinglePlayer") and F12 ("StartGame") pressed in the first frames:
+# the level is loaded in frame 5.
+key_binding() {
+  echo "<Key><bool name=\"SignalPress\">true</bool><bool name=\"SignalRelease\">false</bool><string name=\"CommandName\">$1</string><string name=\"ButtonName\">$2</string></Key>"
+}
+start_level() {
+  sed -i "s|<string name=\"CommandList\"></string>|<string name=\"CommandList\">Game</string>|; s|<set name=\"Keys\" size=\"31\">|<set name=\"Keys\" size=\"33\">$(key_binding SinglePlayer F11)$(key_binding StartGame F12)|" \
+    Controls.xml
+  grep -q 'size="33"' Controls.xml || fail "Controls.xml: the keys were not added"
+  printf '2 key down F11\n3 key up F11\n4 key down F12\n5 key up F12\n' >input.script
+}
+damage_zmf_folder() { folder_in_place Models/Ball.ZMF; }
+damage_zmf_cut() { cut_in_half Models/Ball.ZMF; }
+damage_zmf_zeroed() { zero_out Models/Ball.ZMF; }
+damage_png_folder() { folder_in_place Textures/Icons.png; }
+damage_png_cut() { cut_in_half Textures/Icons.png; }
+damage_bmp_folder() { folder_in_place Textures/Terrain/Dirt.bmp && start_level; }
+damage_heightmap_cut() { cut_in_half Textures/Terrain/LevelTwo.bmp && start_level; }
+damage_tile_cut() { cut_in_half Textures/Terrain/Grass.bmp && start_level; }
+damage_xml_folder() { folder_in_place Config/Physics.xml; }
+damage_fx_folder() { folder_in_place Effects/Spec.fx; }
+damage_fx_missing() { sed -i 's|<string name="FileName">Effects/Spec.fx</string>|<string name="FileName">Effects/Nope.fx</string>|' Config/Methods.xml; }
+damage_dds_folder() { folder_in_place Textures/uffizi_cross.dds; }
+damage_dds_cut() { cut_in_half Textures/uffizi_cross.dds; }
+# The intro forms its first logo on this mesh after 15 s of game time.
+damage_zm_folder() { folder_in_place DmMeshes/FerolanLogo.ZM; }
+damage_zm_cut() { cut_in_half DmMeshes/FerolanLogo.ZM; }
+damage_zm_zeroed() { zero_out DmMeshes/FerolanLogo.ZM; }
+damage_arcfile_empty() {
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Stream>\n  <arcfile>Data/NetController.xml</arcfile>\n  <arcfile></arcfile>\n</Stream>\n' \
+    >Config/genesis.xml
+}
+
+# Files the start cannot do without: exit code 1 and the file named. The
+# frame count ends a run that would go on instead.
+QUIT_AFTER=3 run zmf_folder none 1 "Could not Find Model File Models/Ball.ZMF" "log:Models/Ball.ZMF: is a folder"
+QUIT_AFTER=3 run zmf_cut none 1 "Bad ZMF file Models/Ball.ZMF"
+QUIT_AFTER=3 run zmf_zeroed none 1 "Not Valid Chunk Type" "In file Models/Ball.ZMF"
+QUIT_AFTER=3 run png_folder none 1 "Failed to Load Texture Textures/Icons.png" "log:Textures/Icons.png: is a folder"
+QUIT_AFTER=3 run png_cut none 1 "Failed to Load Texture Textures/Icons.png" "log:Textures/Icons.png: corrupt"
+QUIT_AFTER=3 run xml_folder none 1 "Config/Physics.xml<- Error Opening XML File"
+QUIT_AFTER=3 run arcfile_empty none 1 "<- Error Opening XML File" "In file Config/genesis.xml"
+# ... and those a level cannot: the height map, a tile texture.
+QUIT_AFTER=10 run bmp_folder none 1 "Failed to Load Texture Textures/Terrain/Dirt.bmp" \
+  "log:Textures/Terrain/Dirt.bmp: is a folder"
+QUIT_AFTER=10 run heightmap_cut none 1 "Failure to Load Surface" "In file Textures/Terrain/LevelTwo.bmp" \
+  "log:Textures/Terrain/LevelTwo.bmp: truncated BMP"
+QUIT_AFTER=10 run tile_cut none 1 "Failed to Load Texture Textures/Terrain/Grass.bmp" \
+  "log:Textures/Terrain/Grass.bmp: truncated BMP"
+# Files the game goes on without: a console line naming each.
+QUIT_AFTER=3 run fx_folder none 0 \
+  "log:Methods: the effect Effects/Spec.fx of the method Spec cannot be opened; the method is left out"
+QUIT_AFTER=3 run fx_missing none 0 \
+  "log:Methods: the effect Effects/Nope.fx of the method Spec cannot be opened; the method is left out"
+QUIT_AFTER=3 run dds_folder none 0 "log:Textures/uffizi_cross.dds: cannot be opened; the sky keeps its cube"
+QUIT_AFTER=3 run dds_cut none 0 "log:Textures/uffizi_cross.dds: truncated DDS data; the sky keeps its cube"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_folder none 0 "log:DmMeshes/FerolanLogo.ZM: is a folder; no mesh"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_cut none 0 "log:DmMeshes/FerolanLogo.ZM: a chunk runs past the end of the file"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_zeroed none 0 \
+  "log:DmMeshes/FerolanLogo.ZM: a chunk length is shorter than its header; the mesh keeps 0 vertices"
+
+# ---- damaged sound files ----
+# The game goes on without them: a console line names the file, the next
+# its fault. The F6 key plays the first song of the music folder.
+song=$(cd "$game/Music" && LC_ALL=C ls -1 | grep -i '\.mp3$' | head -n 1)
+play_song() { printf '5 key down F6\n6 key up F6\n' >input.script; }
+# The copy's music folder may be a link to the staged one: damage a copy.
+own_music() { if [ -L Music ]; then cp -rL Music Music.own && rm Music && mv Music.own Music; fi; }
+damage_ogg_folder() { folder_in_place SFX/Beep.ogg; }
+# Cut after its headers: what is left would play as a shorter sound.
+damage_ogg_cut() { cut_in_half "SFX/Ferolan Intro.ogg"; }
+damage_mp3_folder() { own_music && folder_in_place "Music/$song" && play_song; }
+damage_mp3_cut() { own_music && cut_in_half "Music/$song" && play_song; }
+
+QUIT_AFTER=20 run ogg_folder null 0
+expect_in_order "$work/ogg_folder.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Beep.ogg" "Error loading file"
+QUIT_AFTER=20 run ogg_cut null 0
+expect_in_order "$work/ogg_cut.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Ferolan Intro.ogg" "Error loading file"
+QUIT_AFTER=20 run mp3_folder null 0
+expect_in_order "$work/mp3_folder.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
+QUIT_AFTER=20 run mp3_cut null 0
+expect_in_order "$work/mp3_cut.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
 echo "fatal_exits: ok"
