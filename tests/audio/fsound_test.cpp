@@ -242,8 +242,8 @@ FSOUND_STREAM* PlayAStream() {
 }
 
 void ReportWhetherClosed(void*) {
-  bool closed =
-      FSOUND_Stream_Open("tone.ogg", kStream, 0, 0) == nullptr && FSOUND_GetError() == FMOD_ERR_UNINITIALIZED;
+  bool closed = FSOUND_Stream_Open("tone.ogg", kStream, 0, 0) == nullptr &&
+                FSOUND_GetError() == FMOD_ERR_UNINITIALIZED;
   std::fprintf(stderr, closed ? "library closed\n" : "library open\n");
 }
 
@@ -343,8 +343,8 @@ TEST_F(FsoundTest, LoadFailuresReportTheirCause) {
       {"notes.txt", FMOD_ERR_FILE_FORMAT},     {"empty.ogg", FMOD_ERR_FILE_FORMAT},
       {"broken.ogg", FMOD_ERR_FILE_BAD},       {"folder.ogg", FMOD_ERR_FILE_BAD},
       {"folder.mp3", FMOD_ERR_FILE_BAD},       {"pipe.mp3", FMOD_ERR_FILE_BAD},
-      {"cut.ogg", FMOD_ERR_FILE_BAD},          {"cut.mp3", FMOD_ERR_FILE_BAD},
-      {"silent.ogg", FMOD_ERR_FILE_BAD}};
+      {"cut.ogg", FMOD_ERR_FILE_BAD},          {"lastpage.ogg", FMOD_ERR_FILE_BAD},
+      {"cut.mp3", FMOD_ERR_FILE_BAD},          {"silent.ogg", FMOD_ERR_FILE_BAD}};
   // Permissions stop no read of a privileged user.
   std::filesystem::copy_file("tone.ogg", "locked.ogg");
   std::filesystem::permissions("locked.ogg", std::filesystem::perms::none);
