@@ -1,6 +1,8 @@
 // The audio module's sound table: loading, releasing and playing sound
 // definitions.
 
+#include <initializer_list>
+
 #include "audio/AudioZaxel.h"
 #include "audio/Floats3.h"
 #include "zaxel/Console.h"
@@ -14,16 +16,19 @@ static_assert(kStreamMode == 0x2010 && kSample3DMode == 0x1000 && kSample2DMode 
 
 constexpr int kKeepDefault = -1;
 
-void PrintLoadError(const char* what) {
+// The lines of a load error, which name the file, then the library's reason.
+void PrintLoadError(std::initializer_list<std::string> lines) {
+  const char* reason = FmodErrorText(FSOUND_GetError());
   Console& console = GetConsole();
-  console << what;
-  console << FmodErrorText(FSOUND_GetError());
+  for (const std::string& line : lines) console << line;
+  console << reason;
 }
 
-FSOUND_SAMPLE* LoadSample(const SoundDef& sound, unsigned mode, const char* errorText) {
+FSOUND_SAMPLE* LoadSample(const SoundDef& sound, unsigned mode,
+                          std::initializer_list<std::string> errorLines) {
   FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_UNMANAGED, sound.SoundFilename.c_str(), mode, 0, 0);
   if (!sample) {
-    PrintLoadError(errorText);
+    PrintLoadError(errorLines);
     return nullptr;
   }
   FSOUND_Sample_SetDefaults(sample, kKeepDefault, kKeepDefault, kKeepDefault, sound.DefaultPriority);
@@ -60,16 +65,19 @@ void AudioZaxel::LoadSound(const SoundDef& sound) {
   ++count;
   if (count > 1) return;
   if (count < 1) count = 1;
+  // The file follows a message that ends in " - "; the one that does not
+  // has it on a line of its own.
+  const std::string& file = sound.SoundFilename;
   switch (kind) {
     case SoundKind::Stream:
-      entry.stream = FSOUND_Stream_Open(sound.SoundFilename.c_str(), kStreamMode, 0, 0);
-      if (!entry.stream) PrintLoadError("ERROR LOADING Stream - ");
+      entry.stream = FSOUND_Stream_Open(file.c_str(), kStreamMode, 0, 0);
+      if (!entry.stream) PrintLoadError({"ERROR LOADING Stream - " + file});
       break;
     case SoundKind::Sample3D:
-      entry.sample3D = LoadSample(sound, kSample3DMode, "ERROR LOADING 3D SOUND ");
+      entry.sample3D = LoadSample(sound, kSample3DMode, {"ERROR LOADING 3D SOUND ", "In file " + file});
       break;
     case SoundKind::Sample2D:
-      entry.sample2D = LoadSample(sound, kSample2DMode, "ERROR LOADING 2D SOUND - ");
+      entry.sample2D = LoadSample(sound, kSample2DMode, {"ERROR LOADING 2D SOUND - " + file});
       break;
   }
 }

@@ -264,6 +264,13 @@ void AudioZaxel::LoadMusic(const SoundDef& sound) {
   if (!mMediaPlayer || !mMediaPlayer->UsesCallback()) return;
   auto entry = mSoundTable.find(sound.SoundFilename);
   if (entry != mSoundTable.end() && entry->second.stream) {
+    mSongsFailedInARow = 0;
     FSOUND_Stream_SetEndCallback(entry->second.stream, &AudioZaxel::StreamEndCallback, nullptr);
+    return;
   }
+  // A song that does not open ends as it starts: the next update moves on
+  // as at any song's end, until each song of the folder has failed in turn.
+  // Without sound no song opens, and there is nothing to move on to.
+  if (FSOUND_GetError() == FMOD_ERR_UNINITIALIZED) return;
+  if (++mSongsFailedInARow < mMediaPlayer->GetSongs().size()) gStreamEnded = true;
 }

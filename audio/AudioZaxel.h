@@ -9,6 +9,7 @@
 // Sound Disabled.") and every later call is harmless.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -104,7 +105,8 @@ class AudioZaxel : public Zaxel {
   // Milliseconds; 0 unless the definition is a playing stream.
   int GetSoundLength(const SoundDef& sound) const;
   int GetSoundTime(const SoundDef& sound) const;
-  // LoadSound, and the end report when the media player asks for it.
+  // LoadSound, and the end report when the media player asks for it; a
+  // song that does not open is reported as ended at once.
   void LoadMusic(const SoundDef& sound);
   void FreeAll();
 
@@ -143,6 +145,7 @@ class AudioZaxel : public Zaxel {
   Vector3 mListenerPrevious;
   Timer mListenerClock;
   MediaPlayer* mMediaPlayer = nullptr;
+  size_t mSongsFailedInARow = 0;
 };
 
 // Creates the module and makes it the process-wide instance.

@@ -91,7 +91,8 @@ void MediaPlayer::StartCurrentSong() {
   AudioZaxel* audio = AudioZaxel::Instance();
   SelectSong(mCurrentSong);
   audio->LoadMusic(mStream);
-  audio->Play(mStream);
+  // A song that did not open has said so; playing it would only fail again.
+  if (audio->GetSample(mStream)) audio->Play(mStream);
 }
 
 void MediaPlayer::Play() {

@@ -3,8 +3,10 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/fmod/Fmod.h"
@@ -20,6 +22,38 @@ bool FormatSupported(int channels, long rate) {
   return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
 }
 
+// The largest Ogg page: its header, 255 lacing values and 255 segments of
+// 255 bytes.
+constexpr long kMaxOggPage = 27 + 255 + 255 * 255;
+
+// True when the last complete page of the file ends its stream. A file cut
+// short ends in a page that does not: the pages after the cut are gone.
+bool OggEndsItsStream(const std::string& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return false;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  // Two pages' room holds the last complete page, whatever part of a page
+  // follows it.
+  if (std::fseek(in, 0, SEEK_END) == 0) {
+    const long size = std::ftell(in);
+    const long start = std::max(0L, size - 2 * kMaxOggPage);
+    if (size > 0 && std::fseek(in, start, SEEK_SET) == 0) {
+      char* buffer = ogg_sync_buffer(&sync, size - start);
+      ogg_sync_wrote(&sync, static_cast<long>(std::fread(buffer, 1, static_cast<size_t>(size - start), in)));
+    }
+  }
+  std::fclose(in);
+  bool ends = false;
+  ogg_page page;
+  // 1 is a page, -1 bytes skipped to the next one, 0 the end of the data.
+  for (int result; (result = ogg_sync_pageout(&sync, &page)) != 0;) {
+    if (result > 0) ends = ogg_page_eos(&page) != 0;
+  }
+  ogg_sync_clear(&sync);
+  return ends;
+}
+
 class VorbisDecoder final : public Decoder {
  public:
   ~VorbisDecoder() override {
@@ -27,6 +61,7 @@ class VorbisDecoder final : public Decoder {
   }
 
   int Open(const std::string& file) {
+    if (!OggEndsItsStream(file)) return FMOD_ERR_FILE_BAD;
     if (ov_fopen(file.c_str(), &mFile) != 0) return FMOD_ERR_FILE_BAD;
     mOpen = true;
     vorbis_info* info = ov_info(&mFile, -1);
@@ -101,7 +136,14 @@ class Mp3Decoder final : public Decoder {
     mpg123_format(mHandle, rate, channels, MPG123_ENC_SIGNED_16);
     mChannels = channels;
     mRate = static_cast<int>(rate);
+    // An encoder's info frame tells how many frames the file holds; the
+    // scan counts those it does hold, fewer in a file cut short.
+    long encoderDelay = -1;
+    double unused = 0.0;
+    mpg123_getstate(mHandle, MPG123_ENC_DELAY, &encoderDelay, &unused);
+    const off_t announced = encoderDelay >= 0 ? mpg123_framelength(mHandle) : 0;
     mpg123_scan(mHandle);
+    if (announced > 0 && mpg123_framelength(mHandle) < announced) return FMOD_ERR_FILE_BAD;
     off_t total = mpg123_length(mHandle);
     mTotalFrames = total > 0 ? total : 0;
     return FMOD_ERR_NONE;
@@ -129,11 +171,22 @@ class Mp3Decoder final : public Decoder {
   mpg123_handle* mHandle = nullptr;
 };
 
-enum class FileKind { Missing, Ogg, Mp3, Unknown };
+// Only a regular file reaches a decoder: a folder, a device or a pipe in a
+// sound file's place is a bad file, a name that leads nowhere (a dangling
+// link among them) one that is not found.
+int CheckRegularFile(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return FMOD_ERR_FILE_NOTFOUND;
+  if (error || !std::filesystem::is_regular_file(status)) return FMOD_ERR_FILE_BAD;
+  return FMOD_ERR_NONE;
+}
+
+enum class FileKind { Unreadable, Ogg, Mp3, Unknown };
 
 FileKind Sniff(const std::string& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return FileKind::Missing;
+  if (!in) return FileKind::Unreadable;
   unsigned char head[4] = {};
   size_t got = std::fread(head, 1, sizeof(head), in);
   std::fclose(in);
@@ -143,20 +196,34 @@ FileKind Sniff(const std::string& file) {
   return FileKind::Unknown;
 }
 
+// A file that opens but gives no sound from its start would end as soon as
+// it is played.
+bool GivesSound(Decoder& decoder) {
+  constexpr long kProbeFrames = 64;
+  std::vector<int16_t> probe(static_cast<size_t>(kProbeFrames * decoder.Channels()));
+  return decoder.Read(probe.data(), kProbeFrames) > 0 && decoder.Seek(0);
+}
+
 template <class T>
 std::unique_ptr<Decoder> OpenAs(const std::string& file, int* error) {
   auto decoder = std::make_unique<T>();
   *error = decoder->Open(file);
   if (*error != FMOD_ERR_NONE) return nullptr;
+  if (!GivesSound(*decoder)) {
+    *error = FMOD_ERR_FILE_BAD;
+    return nullptr;
+  }
   return decoder;
 }
 
 }  // namespace
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& file, int* error) {
+  *error = CheckRegularFile(file);
+  if (*error != FMOD_ERR_NONE) return nullptr;
   switch (Sniff(file)) {
-    case FileKind::Missing:
-      *error = FMOD_ERR_FILE_NOTFOUND;
+    case FileKind::Unreadable:
+      *error = FMOD_ERR_FILE_BAD;
       return nullptr;
     case FileKind::Ogg:
       return OpenAs<VorbisDecoder>(file, error);

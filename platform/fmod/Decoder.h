@@ -29,7 +29,9 @@ class Decoder {
 
 // Opens a sound file by its content (Ogg or MP3). On failure returns null
 // and sets error to the library's code: file not found, unknown format, or
-// a bad file.
+// a bad file. Only a regular file reaches a decoder, and only a whole one
+// that gives sound from its start opens: a folder, a file cut short or one
+// that decodes to nothing is a bad file.
 std::unique_ptr<Decoder> OpenDecoder(const std::string& file, int* error);
 
 // Reads what is left of a decoder into memory, at most maxFrames frames;

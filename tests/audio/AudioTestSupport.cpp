@@ -3,8 +3,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tools/assetgen/SoundFile.h"
 #include "zaxel/CoreEngine.h"
@@ -82,6 +85,15 @@ void WriteMp3(const std::string& path, const std::vector<float>& mono) {
   ASSERT_TRUE(EncodeMp3(Mono(mono), path, 64)) << "lame failed for " << path;
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void CopyFirstBytes(const std::string& from, const std::string& to, size_t count) {
+  WriteEncoded(to, FileBytes(from).substr(0, count));
+}
+
 void WriteAudioConfig(AudioConfig config) {
   std::filesystem::create_directories("Config");
   XMLWriter writer;
@@ -148,6 +160,16 @@ std::vector<std::string> AudioTest::ConsoleLines() { return GetConsole().GetLine
 bool AudioTest::ConsoleHas(const std::string& line) {
   std::vector<std::string> lines = ConsoleLines();
   return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool AudioTest::ConsoleHasInARow(const std::vector<std::string>& lines) {
+  std::vector<std::string> all = ConsoleLines();
+  return std::search(all.begin(), all.end(), lines.begin(), lines.end()) != all.end();
+}
+
+int AudioTest::ConsoleCount(const std::string& line) {
+  std::vector<std::string> lines = ConsoleLines();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
 void ReadComponentXML(Component& component, const std::string& content) {

@@ -41,6 +41,9 @@ void WriteOgg(const std::string& path, const std::vector<float>& mono);
 void WriteStereoOgg(const std::string& path, const std::vector<float>& left, const std::vector<float>& right);
 void WriteMp3(const std::string& path, const std::vector<float>& mono);
 void WriteAudioConfig(AudioConfig config);
+std::string FileBytes(const std::string& path);
+// Writes the first `count` bytes of a file under another name.
+void CopyFirstBytes(const std::string& from, const std::string& to, size_t count);
 
 struct Levels {
   double left = 0.0;
@@ -67,6 +70,9 @@ class AudioTest : public ::testing::Test {
   // The console lines so far, in order (the ring keeps the last 20).
   std::vector<std::string> ConsoleLines();
   bool ConsoleHas(const std::string& line);
+  // True when the lines follow each other on the console.
+  bool ConsoleHasInARow(const std::vector<std::string>& lines);
+  int ConsoleCount(const std::string& line);
   template <class CogType>
   CogType* Create() {
     return static_cast<CogType*>(host->core->GetCogControl().CreateCog(CogType::kTypeName));

@@ -2,6 +2,7 @@
 // and 3D, timed loops and volumes, measured on the loopback device.
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "AudioTestSupport.h"
@@ -74,7 +75,7 @@ TEST_F(AudioTest, WithoutADeviceSoundIsDisabledAndTheGameGoesOn) {
   EXPECT_TRUE(ConsoleHas("Error Initializing FMOD, Sound Disabled."));
   SoundDef tone = Definition("tone", "tone.ogg");
   Audio().LoadSound(tone);
-  EXPECT_TRUE(ConsoleHas("ERROR LOADING 2D SOUND - "));
+  EXPECT_TRUE(ConsoleHas("ERROR LOADING 2D SOUND - tone.ogg"));
   EXPECT_TRUE(ConsoleHas("This command failed because FSOUND_Init was not called"));
   Audio().Play(tone);
   Audio().Play3D(tone, Vector3(1, 2, 3), Vector3());
@@ -127,6 +128,24 @@ TEST_F(AudioTest, AFileThatFailedToLoadIsTriedAgainOnlyOnceItsCountIsZero) {
   Audio().ReleaseSound(missing);
   Audio().LoadSound(missing);
   EXPECT_NE(Audio().GetSample(missing), nullptr);
+}
+
+// The load messages name the file: after the " - " of the 2D and stream
+// messages, on a line of its own after the 3D message; the library's
+// reason follows.
+TEST_F(AudioTest, ALoadFailureNamesTheFileAndItsFault) {
+  CopyFirstBytes("tone.ogg", "cut.ogg", FileBytes("tone.ogg").size() / 2);
+  std::filesystem::create_directory("folder.ogg");
+  StartEngine();
+  SoundDef flat = Definition("flat", "cut.ogg");
+  SoundDef positional = Definition("positional", "folder.ogg");
+  positional.Is3D = true;
+  SoundDef stream = Definition("stream", "missing.mp3");
+  stream.IsStream = true;
+  for (const SoundDef* sound : {&flat, &positional, &stream}) Audio().LoadSound(*sound);
+  EXPECT_TRUE(ConsoleHasInARow({"ERROR LOADING 2D SOUND - cut.ogg", "Error loading file"}));
+  EXPECT_TRUE(ConsoleHasInARow({"ERROR LOADING 3D SOUND ", "In file folder.ogg", "Error loading file"}));
+  EXPECT_TRUE(ConsoleHasInARow({"ERROR LOADING Stream - missing.mp3", "File not found"}));
 }
 
 TEST_F(AudioTest, ADefinitionNeverTakesAnothersSoundForItsOwn) {

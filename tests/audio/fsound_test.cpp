@@ -1,9 +1,15 @@
 // The sound layer on its own, rendered through OpenAL's loopback device.
 
 #include <AL/al.h>
+#include <ogg/ogg.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "AudioTestSupport.h"
 #include "platform/fmod/Fmod.h"
@@ -267,26 +273,97 @@ TEST_F(FsoundTest, TheProcessEndsWithItsExitCodeWhileAStreamPlays) {
   EXPECT_EXIT(PlayAndExit(), ::testing::ExitedWithCode(2), "");
 }
 
+// The header pages of an Ogg Vorbis file alone, the last marked as the end
+// of the stream: a whole file that opens but gives no sound.
+void WriteSilentOgg(const std::string& from, const std::string& to) {
+  const std::string bytes = FileBytes(from);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+  std::vector<ogg_page> headers;
+  ogg_page page;
+  while (ogg_sync_pageout(&sync, &page) == 1 && ogg_page_granulepos(&page) == 0) headers.push_back(page);
+  ASSERT_FALSE(headers.empty());
+  headers.back().header[5] |= 0x04;  // end of stream
+  ogg_page_checksum_set(&headers.back());
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  for (const ogg_page& header : headers) {
+    std::fwrite(header.header, 1, static_cast<size_t>(header.header_len), out);
+    std::fwrite(header.body, 1, static_cast<size_t>(header.body_len), out);
+  }
+  std::fclose(out);
+  ogg_sync_clear(&sync);
+}
+
+std::vector<float> Noise(double seconds) {
+  std::vector<float> noise(static_cast<size_t>(seconds * 44100));
+  uint32_t state = 1;
+  for (float& value : noise) {
+    state = state * 1664525u + 1013904223u;
+    value = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+  }
+  return noise;
+}
+
+void WriteText(const char* file, const char* text) {
+  std::FILE* out = std::fopen(file, "wb");
+  std::fputs(text, out);
+  std::fclose(out);
+}
+
+// Samples and streams alike: only a whole regular file that gives sound
+// opens. A folder or a pipe in a file's place never reaches a decoder (a
+// pipe would block its open), and a file cut short is refused, not played
+// in part.
 TEST_F(FsoundTest, LoadFailuresReportTheirCause) {
-  std::FILE* text = std::fopen("notes.txt", "wb");
-  std::fputs("not a sound", text);
-  std::fclose(text);
-  std::FILE* broken = std::fopen("broken.ogg", "wb");
-  std::fputs("OggS but nothing after it", broken);
-  std::fclose(broken);
+  WriteMp3("song.mp3", SineTone(0.5));
+  WriteText("notes.txt", "not a sound");
+  WriteText("broken.ogg", "OggS but nothing after it");
+  WriteText("empty.ogg", "");
+  // Noise fills many pages: what is left of the file after a cut in half or
+  // before its last page would decode as a shorter sound.
+  WriteOgg("noise.ogg", Noise(2.0));
+  const std::string noise = FileBytes("noise.ogg");
+  CopyFirstBytes("noise.ogg", "cut.ogg", noise.size() / 2);
+  CopyFirstBytes("noise.ogg", "lastpage.ogg", noise.rfind("OggS"));
+  CopyFirstBytes("song.mp3", "cut.mp3", FileBytes("song.mp3").size() / 2);
+  WriteSilentOgg("tone.ogg", "silent.ogg");
+  std::filesystem::create_directory("folder.ogg");
+  std::filesystem::create_directory("folder.mp3");
+  std::filesystem::create_symlink("nowhere.ogg", "dangling.ogg");
+  ASSERT_EQ(mkfifo("pipe.mp3", 0600), 0);
   struct Case {
     const char* file;
     int error;
   };
-  const Case cases[] = {{"missing.ogg", FMOD_ERR_FILE_NOTFOUND},
-                        {"notes.txt", FMOD_ERR_FILE_FORMAT},
-                        {"broken.ogg", FMOD_ERR_FILE_BAD}};
+  std::vector<Case> cases = {
+      {"missing.ogg", FMOD_ERR_FILE_NOTFOUND}, {"dangling.ogg", FMOD_ERR_FILE_NOTFOUND},
+      {"notes.txt", FMOD_ERR_FILE_FORMAT},     {"empty.ogg", FMOD_ERR_FILE_FORMAT},
+      {"broken.ogg", FMOD_ERR_FILE_BAD},       {"folder.ogg", FMOD_ERR_FILE_BAD},
+      {"folder.mp3", FMOD_ERR_FILE_BAD},       {"pipe.mp3", FMOD_ERR_FILE_BAD},
+      {"cut.ogg", FMOD_ERR_FILE_BAD},          {"lastpage.ogg", FMOD_ERR_FILE_BAD},
+      {"cut.mp3", FMOD_ERR_FILE_BAD},          {"silent.ogg", FMOD_ERR_FILE_BAD}};
+  // Permissions stop no read of a privileged user.
+  std::filesystem::copy_file("tone.ogg", "locked.ogg");
+  std::filesystem::permissions("locked.ogg", std::filesystem::perms::none);
+  if (access("locked.ogg", R_OK) != 0) cases.push_back({"locked.ogg", FMOD_ERR_FILE_BAD});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(FSOUND_Sample_Load(FSOUND_UNMANAGED, c.file, k2D, 0, 0), nullptr);
     EXPECT_EQ(FSOUND_GetError(), c.error);
     EXPECT_EQ(FSOUND_Stream_Open(c.file, kStream, 0, 0), nullptr);
     EXPECT_EQ(FSOUND_GetError(), c.error);
+  }
+  for (const char* whole : {"tone.ogg", "noise.ogg", "song.mp3"}) {
+    SCOPED_TRACE(whole);
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_UNMANAGED, whole, k2D, 0, 0);
+    EXPECT_NE(sample, nullptr);
+    FSOUND_Sample_Free(sample);
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(whole, kStream, 0, 0);
+    EXPECT_NE(stream, nullptr);
+    FSOUND_Stream_Close(stream);
   }
 }
 

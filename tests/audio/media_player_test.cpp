@@ -130,6 +130,34 @@ TEST_F(MediaPlayerTest, ASongsNaturalEndCallsBackOnTheNextUpdateAndMovesOn) {
   EXPECT_EQ(jukebox->mCallbacks, 1);
 }
 
+// A song that does not open says so and ends as it starts: the next update
+// moves on as at a song's end. When every song has failed in turn the
+// player stays silent.
+TEST_F(MediaPlayerTest, ASongThatDoesNotOpenIsSkipped) {
+  std::filesystem::remove("Music/A.MP3");
+  std::filesystem::create_directory("Music/A.MP3");
+  JukeboxCog* jukebox = MakeJukebox("Music/", true, true);
+  MediaPlayer& player = jukebox->mMedia;
+  player.Play();
+  EXPECT_TRUE(ConsoleHasInARow({"ERROR LOADING Stream - Music/A.MP3", "Error loading file"}));
+  EXPECT_FALSE(ConsoleHas("Error Playing Sound "));
+  host->RunFrames(1);
+  EXPECT_EQ(jukebox->mCallbacks, 1);
+  EXPECT_EQ(player.GetCurrentSong(), 1);
+  EXPECT_TRUE(Audio().IsPlaying(player.GetStreamDef()));
+
+  // Every song broken: each is tried once more, then the player gives up.
+  std::filesystem::remove("Music/A.MP3");
+  for (const std::string& song : player.GetSongs()) CopyFirstBytes("Music/c.Mp3", "Music/" + song, 100);
+  player.NextSong();
+  host->RunFrames(5);
+  EXPECT_EQ(ConsoleCount("ERROR LOADING Stream - Music/A.MP3"), 2);
+  EXPECT_EQ(ConsoleCount("ERROR LOADING Stream - Music/b.mp3"), 1);
+  EXPECT_EQ(ConsoleCount("ERROR LOADING Stream - Music/c.Mp3"), 1);
+  EXPECT_EQ(FSOUND_GetCurrentSample(kMusicChannel), nullptr);
+  EXPECT_EQ(jukebox->mCallbacks, 3);
+}
+
 TEST_F(MediaPlayerTest, WithoutTheCallbackAPlayerNeverMovesOnByItself) {
   JukeboxCog* jukebox = MakeJukebox("Music/", true, false);
   jukebox->mMedia.Play();

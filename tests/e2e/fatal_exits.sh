@@ -158,4 +158,26 @@ QUIT_AFTER=35 FIXED_DT=0.5 run zm_folder none 0 "log:DmMeshes/FerolanLogo.ZM: is
 QUIT_AFTER=35 FIXED_DT=0.5 run zm_cut none 0 "log:DmMeshes/FerolanLogo.ZM: a chunk runs past the end of the file"
 QUIT_AFTER=35 FIXED_DT=0.5 run zm_zeroed none 0 \
   "log:DmMeshes/FerolanLogo.ZM: a chunk length is shorter than its header; the mesh keeps 0 vertices"
+
+# ---- damaged sound files ----
+# The game goes on without them: a console line names the file, the next
+# its fault. The F6 key plays the first song of the music folder.
+song=$(cd "$game/Music" && LC_ALL=C ls -1 | grep -i '\.mp3$' | head -n 1)
+play_song() { printf '5 key down F6\n6 key up F6\n' >input.script; }
+# The copy's music folder may be a link to the staged one: damage a copy.
+own_music() { if [ -L Music ]; then cp -rL Music Music.own && rm Music && mv Music.own Music; fi; }
+damage_ogg_folder() { folder_in_place SFX/Beep.ogg; }
+# Cut after its headers: what is left would play as a shorter sound.
+damage_ogg_cut() { cut_in_half "SFX/Ferolan Intro.ogg"; }
+damage_mp3_folder() { own_music && folder_in_place "Music/$song" && play_song; }
+damage_mp3_cut() { own_music && cut_in_half "Music/$song" && play_song; }
+
+QUIT_AFTER=20 run ogg_folder null 0
+expect_in_order "$work/ogg_folder.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Beep.ogg" "Error loading file"
+QUIT_AFTER=20 run ogg_cut null 0
+expect_in_order "$work/ogg_cut.null/run.log" "ERROR LOADING 2D SOUND - .//SFX//Ferolan Intro.ogg" "Error loading file"
+QUIT_AFTER=20 run mp3_folder null 0
+expect_in_order "$work/mp3_folder.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
+QUIT_AFTER=20 run mp3_cut null 0
+expect_in_order "$work/mp3_cut.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
 echo "fatal_exits: ok"
