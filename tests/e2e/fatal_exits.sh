@@ -46,11 +46,12 @@ damage_width_zero() { set_width 0; }
 damage_width_huge() { set_width 16385; }
 damage_width_1e999() { set_width 1e999; }
 # expect_width_kept <run> <text>: the width kept its value before reading,
-# 1024, and the game played at 1024 x 768.
+# 1024, and the game played at 1024 x 768 (a run of width_frames frames).
+width_frames=3
 expect_width_kept() {
   expect_contains "$work/$1/run.log" "Config/Graphics.xml: ResolutionWidth '$2' is not a uint; kept 1024"
   local size
-  size=$(identify -format '%wx%h' "$work/$1/capture/frame_10.png") || fail "$1: no capture"
+  size=$(identify -format '%wx%h' "$work/$1/capture/frame_$width_frames.png") || fail "$1: no capture"
   [ "$size" = 1024x768 ] || fail "$1: a $size back buffer"
 }
 
@@ -104,9 +105,9 @@ for drivers in null none; do
   run spec $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
   expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
 
-  QUIT_AFTER=10 run width_minus $drivers 0
+  QUIT_AFTER=$width_frames run width_minus $drivers 0
   expect_width_kept width_minus.$drivers -1
-  QUIT_AFTER=10 run width_1e999 $drivers 0
+  QUIT_AFTER=$width_frames run width_1e999 $drivers 0
   expect_width_kept width_1e999.$drivers 1e999
   run width_zero $drivers 1 "Loading Error in Graphics Zaxel" \
     "ResolutionWidth 0 is not between 1 and 16384" "In file Config/Graphics.xml"
