@@ -2,14 +2,15 @@
 // file with several, the last one stays) and the top-level vertex-order
 // chunk that ZMGenerator adds. The file is read whole and every chunk is
 // walked inside its parent's bytes, so no length or count in the file can
-// make a read leave it.
+// make a read leave it. What a damaged file still holds is kept, and the
+// first fault found is reported.
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "ai/DMMesh.h"
+#include "platform/win32/Files.h"
+#include "zaxel/Console.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ class ChunkWalker {
       : mData(data), mSize(size), mMesh(mesh) {}
 
   void ReadFile() {
+    if (mSize == 0) Fault("the file is empty");
     Chunk chunk;
     for (size_t at = 0; ReadHeader(at, mSize, chunk); at = chunk.end) {
       if (chunk.id == kVertexOrder) {
@@ -57,6 +59,9 @@ class ChunkWalker {
     DropOrderOutsideVertices();
   }
 
+  // The first fault found; empty for an intact file.
+  const std::string& FirstFault() const { return mFault; }
+
  private:
   // The bytes of a chunk after its header: [begin, end).
   struct Chunk {
@@ -65,14 +70,30 @@ class ChunkWalker {
     size_t end = 0;
   };
 
+  void Fault(const std::string& what) {
+    if (mFault.empty()) mFault = what;
+  }
+
   // The chunk at the offset, cut to the limit; false when no whole header
   // fits. A length shorter than the header counts as the header alone.
-  bool ReadHeader(size_t at, size_t limit, Chunk& chunk) const {
-    if (at > limit || limit - at < kHeaderSize) return false;
+  bool ReadHeader(size_t at, size_t limit, Chunk& chunk) {
+    if (at >= limit) return false;
+    if (limit - at < kHeaderSize) {
+      Fault("it ends inside a chunk header");
+      return false;
+    }
     chunk.id = ReadU16(mData + at);
-    const size_t length = std::max<size_t>(ReadU32(mData + at + 2), kHeaderSize);
+    const size_t stated = ReadU32(mData + at + 2);
+    if (stated < kHeaderSize) Fault("a chunk length is shorter than its header");
+    const size_t length = std::max(stated, kHeaderSize);
     chunk.begin = at + kHeaderSize;
-    chunk.end = length > limit - at ? limit : at + length;
+    if (length > limit - at) {
+      Fault(limit == mSize ? "a chunk runs past the end of the file"
+                           : "a chunk runs past the end of the chunk that holds it");
+      chunk.end = limit;
+    } else {
+      chunk.end = at + length;
+    }
     return true;
   }
 
@@ -80,7 +101,11 @@ class ChunkWalker {
     Chunk chunk;
     for (size_t at = parent.begin; ReadHeader(at, parent.end, chunk); at = chunk.end) {
       if (chunk.id == kEditor) {
-        if (depth < kMaxDepth) ProcessChunk(chunk, depth + 1);
+        if (depth < kMaxDepth) {
+          ProcessChunk(chunk, depth + 1);
+        } else {
+          Fault("chunks are nested too deep");
+        }
       } else if (chunk.id == kObject) {
         ProcessObjectChunk(SkipName(chunk), depth + 1);
       }
@@ -88,7 +113,10 @@ class ChunkWalker {
   }
 
   void ProcessObjectChunk(const Chunk& parent, int depth) {
-    if (depth > kMaxDepth) return;
+    if (depth > kMaxDepth) {
+      Fault("chunks are nested too deep");
+      return;
+    }
     Chunk chunk;
     for (size_t at = parent.begin; ReadHeader(at, parent.end, chunk); at = chunk.end) {
       if (chunk.id == kTriangleMesh) {
@@ -100,10 +128,11 @@ class ChunkWalker {
   }
 
   // The object's zero-terminated name is read past and not kept.
-  Chunk SkipName(Chunk chunk) const {
+  Chunk SkipName(Chunk chunk) {
     const uint8_t* begin = mData + chunk.begin;
     const uint8_t* end = mData + chunk.end;
     const uint8_t* zero = std::find(begin, end, 0);
+    if (zero == end) Fault("an object's name has no end");
     chunk.begin = zero == end ? chunk.end : chunk.begin + static_cast<size_t>(zero - begin) + 1;
     return chunk;
   }
@@ -111,9 +140,13 @@ class ChunkWalker {
   // Replaces the vertices read before; the file's z axis is the game's y
   // (up) axis: (x, y, z) is held as (x, z, -y).
   void ReadVertices(const Chunk& chunk) {
-    if (chunk.end - chunk.begin < 2) return;
+    if (chunk.end - chunk.begin < 2) {
+      Fault("a vertex list has no count");
+      return;
+    }
     const size_t stored = ReadU16(mData + chunk.begin);
     const size_t present = (chunk.end - chunk.begin - 2) / kVertexSize;
+    if (stored > present) Fault(CountFault("a vertex list", stored, present));
     const size_t count = std::min(stored, present);
     mMesh.vertices.resize(count);
     const uint8_t* p = mData + chunk.begin + 2;
@@ -124,9 +157,13 @@ class ChunkWalker {
 
   // As many entries as the count says and the chunk holds.
   void ReadVertexOrder(const Chunk& chunk) {
-    if (chunk.end - chunk.begin < 4) return;
+    if (chunk.end - chunk.begin < 4) {
+      Fault("the vertex order has no count");
+      return;
+    }
     const size_t stored = ReadU32(mData + chunk.begin);
     const size_t present = (chunk.end - chunk.begin - 4) / kOrderEntrySize;
+    if (stored > present) Fault(CountFault("the vertex order", stored, present));
     const size_t count = std::min(stored, present);
     mMesh.order.resize(count);
     const uint8_t* p = mData + chunk.begin + 4;
@@ -138,26 +175,43 @@ class ChunkWalker {
   // a damaged file: the flocks index vertices with it.
   void DropOrderOutsideVertices() {
     const auto size = static_cast<int64_t>(mMesh.vertices.size());
-    std::erase_if(mMesh.order, [size](int32_t index) { return index < 0 || index >= size; });
+    const size_t dropped =
+        std::erase_if(mMesh.order, [size](int32_t index) { return index < 0 || index >= size; });
+    if (dropped) Fault(std::to_string(dropped) + " order entries index no vertex and were dropped");
+  }
+
+  static std::string CountFault(const char* what, size_t stored, size_t present) {
+    return std::string(what) + " counts " + std::to_string(stored) + " entries and holds " +
+           std::to_string(present);
   }
 
   const uint8_t* mData;
   size_t mSize;
   DMMesh& mMesh;
+  std::string mFault;
 };
 
 }  // namespace
 
-DMMesh* DMMeshReader::LoadBytes(const uint8_t* data, size_t size) {
+DMMesh* DMMeshReader::LoadBytes(const uint8_t* data, size_t size, std::string* fault) {
   auto* mesh = new DMMesh();
-  ChunkWalker(data, size, *mesh).ReadFile();
+  ChunkWalker walker(data, size, *mesh);
+  walker.ReadFile();
+  if (fault) *fault = walker.FirstFault();
   return mesh;
 }
 
 void DMMeshReader::LoadFile(DMMesh*& place, const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file.is_open()) return;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  place = LoadBytes(bytes.data(), bytes.size());
+  win32::WholeFile file = win32::ReadWholeFile(fileName);
+  if (!file) {
+    GetConsole().AddLine(fileName + ": " + file.error + "; no mesh");
+    return;
+  }
+  std::string fault;
+  place = LoadBytes(file.bytes.data(), file.bytes.size(), &fault);
+  if (!fault.empty()) {
+    GetConsole().AddLine(fileName + ": " + fault + "; the mesh keeps " +
+                         std::to_string(place->vertices.size()) + " vertices and " +
+                         std::to_string(place->order.size()) + " order entries");
+  }
 }

@@ -7,6 +7,7 @@
 #include "graphics/ZMModel.h"
 #include "platform/d3dx9/D3DX9.h"
 #include "zaxel/Cog.h"
+#include "zaxel/Console.h"
 #include "zaxel/Text.h"
 
 using namespace d3dx9;
@@ -19,9 +20,17 @@ const char kCubeMethod[] = "Cube";
 }  // namespace
 
 bool EnvironmentCube::ReplaceFromFile(IDirect3DDevice9* device, const std::string& fileName) {
-  if (!device || fileName.empty() || !FileExists(fileName.c_str())) return false;
+  if (!device || fileName.empty()) return false;
+  // The sky keeps the cube it has; the console says why.
+  const char kKept[] = "; the sky keeps its cube";
+  if (!FileExists(fileName.c_str())) {
+    GetConsole().AddLine(fileName + ": cannot be opened" + kKept);
+    return false;
+  }
   IDirect3DCubeTexture9* cube = nullptr;
   if (FAILED(D3DXCreateCubeTextureFromFileA(device, fileName.c_str(), &cube)) || !cube) {
+    const std::string& reason = D3DXGetLastLoadError();
+    GetConsole().AddLine((reason.empty() ? fileName + ": cannot be loaded" : reason) + kKept);
     return false;
   }
   if (mCubeTexture) mCubeTexture->Release();

@@ -22,6 +22,12 @@ void ReportCompileError(const MethodInfo& info, ID3DXBuffer* errors) {
   if (CoreEngine* core = CoreEngine::Instance()) core->QuitWithError();
 }
 
+// The method stays out and its objects are not drawn; the game goes on.
+void ReportMissingEffect(const MethodInfo& info) {
+  GetConsole().AddLine("Methods: the effect " + info.FileName + " of the method " + info.Name +
+                       " cannot be opened; the method is left out");
+}
+
 }  // namespace
 
 MethodLibrary::MethodLibrary(const std::string& file) {
@@ -71,7 +77,10 @@ void MethodLibrary::Compile(IDirect3DDevice9* device) {
   mMethods.resize(mInfos.size());
   for (size_t i = 0; i < mInfos.size(); ++i) {
     const MethodInfo& info = mInfos[i];
-    if (!FileExists(info.FileName.c_str())) continue;
+    if (!FileExists(info.FileName.c_str())) {
+      ReportMissingEffect(info);
+      continue;
+    }
     ID3DXEffect* effect = CompileEffect(device, info);
     if (!effect) continue;
     mMethods[i] = std::make_unique<RenderMethod>(info, effect);
@@ -88,7 +97,12 @@ void MethodLibrary::Reload(IDirect3DDevice9* device) {
   mMethods.resize(mInfos.size());
   for (size_t i = 0; i < mInfos.size(); ++i) {
     const MethodInfo& info = mInfos[i];
-    ID3DXEffect* effect = FileExists(info.FileName.c_str()) ? CompileEffect(device, info) : nullptr;
+    ID3DXEffect* effect = nullptr;
+    if (FileExists(info.FileName.c_str())) {
+      effect = CompileEffect(device, info);
+    } else {
+      ReportMissingEffect(info);
+    }
     if (effect && mMethods[i]) {
       mMethods[i]->ReplaceEffect(effect, mPixelShader2);
     } else if (effect) {

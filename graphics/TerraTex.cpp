@@ -34,7 +34,7 @@ void LoadStretched(IDirect3DSurface9* surface, const std::string& file, int line
                                         D3DX_FILTER_TRIANGLE, 0, nullptr);
   if (SUCCEEDED(hr)) return;
   if (!D3DXGetLastLoadError().empty()) GetConsole().AddLine(D3DXGetLastLoadError());
-  Assert("SUCCEEDED(hr)", "TerraTex", line, "Failure to Load Surface");
+  Assert("SUCCEEDED(hr)", "TerraTex", line, "Failure to Load Surface\nIn file " + file);
 }
 
 uint8_t WeightByte(float weight, float total) {

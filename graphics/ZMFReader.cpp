@@ -29,7 +29,9 @@ ZMFReader::Chunk ZMFReader::ReadChunkHeader(uint32_t expected) {
   chunk.size = U32();
   chunk.start = mPosition;
   chunk.end = chunk.start + chunk.size;
-  if (chunk.mark != expected) Assert("c.Mark == chunktype", "ZMLoader", 52, "Not Valid Chunk Type");
+  if (chunk.mark != expected) {
+    Assert("c.Mark == chunktype", "ZMLoader", 52, "Not Valid Chunk Type\nIn file " + mName);
+  }
   if (chunk.end > mBytes.size()) {
     Fail("chunk end <= file size",
          "chunk " + std::to_string(chunk.mark) + " runs past the end of the file");

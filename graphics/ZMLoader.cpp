@@ -1,11 +1,10 @@
 #include "graphics/ZMLoader.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "graphics/GraphicsZaxel.h"
 #include "graphics/ZMFReader.h"
+#include "platform/win32/Files.h"
 #include "zaxel/Assert.h"
 #include "zaxel/Console.h"
 
@@ -18,13 +17,15 @@ constexpr uint64_t kSubMeshMinBytes = 5 * 8;  // five chunk headers
 constexpr uint64_t kClipMinBytes = 8 + 12;    // a header and three words
 constexpr uint64_t kNodeRecordBytes = 4 + sizeof(KeyFrame);
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file.is_open()) {
+// A file that cannot be read (missing, a folder, ...) is fatal; the console
+// says why.
+std::vector<uint8_t> ReadModelFile(const std::string& fileName) {
+  win32::WholeFile file = win32::ReadWholeFile(fileName);
+  if (!file) {
+    GetConsole().AddLine(fileName + ": " + file.error);
     Assert("file.is_open()", "ZMLoader", 34, "Could not Find Model File " + fileName);
   }
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>());
+  return std::move(file.bytes);
 }
 
 void SkipHeaderChunk(ZMFReader& reader) {
@@ -146,7 +147,7 @@ void ZMLoader::ReadSkeleton(const std::vector<uint8_t>& bytes, const std::string
   SkipHeaderChunk(reader);
   ZMFReader::Chunk chunk;
   if (!reader.FindChunk(kSkeletonChunk, chunk)) {
-    Assert("Bone.Mark!=0", "ZMLoader", 169, "could not find skel");
+    Assert("Bone.Mark!=0", "ZMLoader", 169, "could not find skel\nIn file " + name);
   }
   uint32_t bones = reader.Count(sizeof(BoneRecord), "bone");
   reader.Array(skeleton.mRecords, bones);
@@ -166,7 +167,7 @@ void ZMLoader::ReadAnimation(const std::vector<uint8_t>& bytes, const std::strin
   SkipHeaderChunk(reader);
   ZMFReader::Chunk chunk;
   if (!reader.FindChunk(kAnimationChunk, chunk)) {
-    Assert("Animations.Mark!=0", "ZMLoader", 113, "could not find animation");
+    Assert("Animations.Mark!=0", "ZMLoader", 113, "could not find animation\nIn file " + name);
   }
   uint32_t clips = reader.U32();
   if (uint64_t(clips) * kClipMinBytes > reader.FileLeft()) {
@@ -192,7 +193,7 @@ void ZMLoader::ReadAnimation(const std::vector<uint8_t>& bytes, const std::strin
 }
 
 void ZMLoader::LoadMesh(ZMModel*& place, const std::string& fileName) {
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  std::vector<uint8_t> bytes = ReadModelFile(fileName);
   GetConsole().AddLine("Loading Mesh " + fileName);
   auto model = std::make_unique<ZMModel>();
   ReadMesh(bytes, fileName, *model);
@@ -202,7 +203,7 @@ void ZMLoader::LoadMesh(ZMModel*& place, const std::string& fileName) {
 }
 
 void ZMLoader::LoadSkeleton(Skeleton*& place, const std::string& fileName) {
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  std::vector<uint8_t> bytes = ReadModelFile(fileName);
   GetConsole().AddLine("Loading Skeleton " + fileName);
   auto skeleton = std::make_unique<Skeleton>();
   ReadSkeleton(bytes, fileName, *skeleton);
@@ -210,7 +211,7 @@ void ZMLoader::LoadSkeleton(Skeleton*& place, const std::string& fileName) {
 }
 
 void ZMLoader::LoadAnimation(Animation*& place, const std::string& fileName) {
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  std::vector<uint8_t> bytes = ReadModelFile(fileName);
   GetConsole().AddLine("Loading Animation " + fileName);
   auto animation = std::make_unique<Animation>();
   ReadAnimation(bytes, fileName, *animation);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "zaxel/Assert.h"
 #include "zaxel/Cog.h"
 #include "zaxel/CogControl.h"
 #include "zaxel/Console.h"
@@ -63,6 +64,10 @@ Cog* CogStreamLoader::ReadElement(XMLReader& reader) {
   if (element == "arcfile") {
     std::string path;
     reader.ReadText(path);
+    // The open assertion would name no file: name the stream the element stands in.
+    if (path.empty()) {
+      Assert("isvalid", "XMLLoader", 96, "<- Error Opening XML File\nIn file " + reader.FileName());
+    }
     Load(path);
     reader.EndElement("arcfile");
     mDone = false;

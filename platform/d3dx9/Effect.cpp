@@ -1,10 +1,9 @@
 // Effects at run time: creation, parameters, techniques and passes.
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/d3dx9/EffectInternal.h"
+#include "platform/win32/Files.h"
 
 namespace d3dx9 {
 namespace {
@@ -98,16 +97,14 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, const char* file, co
   if (errors) *errors = nullptr;
   if (!device || !file || !effect) return D3DERR_INVALIDCALL;
   *effect = nullptr;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (errors) *errors = ID3DXBuffer::FromText(std::string(file) + ": error: cannot open the file\n");
+  win32::WholeFile read = win32::ReadWholeFile(file);
+  if (!read) {
+    if (errors) *errors = ID3DXBuffer::FromText(std::string(file) + ": error: the file " + read.error + "\n");
     return E_FAIL;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   EffectSource source;
   std::string problems;
-  if (!ParseEffect(text.str(), file, &source, &problems)) {
+  if (!ParseEffect(std::string(read.bytes.begin(), read.bytes.end()), file, &source, &problems)) {
     if (errors) *errors = ID3DXBuffer::FromText(problems);
     return E_FAIL;
   }

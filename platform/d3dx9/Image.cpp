@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/d3dx9/Image.h"
+#include "platform/win32/Files.h"
 
 namespace d3dx9 {
 namespace {
@@ -24,18 +24,72 @@ D3DXIMAGE_FILEFORMAT FormatOfBytes(const std::vector<uint8_t>& bytes) {
   return D3DXIFF_TGA;
 }
 
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The decoder reads a bitmap whose pixel data is cut short as if the rest
+// were black: the file must hold all the rows its header promises.
+bool BmpPixelsPresent(const std::vector<uint8_t>& bytes, std::string* error) {
+  constexpr size_t kFileHeader = 14;
+  constexpr uint32_t kCoreHeader = 12;  // 16-bit sizes, no compression
+  constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (bytes.size() < kFileHeader + 4) {
+    *error = "truncated BMP header";
+    return false;
+  }
+  const uint32_t pixelOffset = Le32(bytes, 10);
+  const uint32_t infoSize = Le32(bytes, kFileHeader);
+  const size_t infoEnd = kFileHeader + (infoSize == kCoreHeader ? 12 : 20);
+  if (bytes.size() < infoEnd) {
+    *error = "truncated BMP header";
+    return false;
+  }
+  uint64_t width, height, bits, compression;
+  if (infoSize == kCoreHeader) {
+    width = Le16(bytes, 18);
+    height = Le16(bytes, 20);
+    bits = Le16(bytes, 24);
+    compression = kRgb;
+  } else {
+    const auto signedWidth = int32_t(Le32(bytes, 18)), signedHeight = int32_t(Le32(bytes, 22));
+    width = uint64_t(std::abs(int64_t(signedWidth)));
+    height = uint64_t(std::abs(int64_t(signedHeight)));  // negative: rows top first
+    bits = Le16(bytes, 28);
+    compression = Le32(bytes, 30);
+  }
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    *error = "bad image size";
+    return false;
+  }
+  // Run-length data has no fixed size, nor have odd depths: the decoder
+  // refuses both anyway.
+  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) return true;
+  if (bits > 32) return true;
+  const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+  const uint64_t end = uint64_t(pixelOffset) + rowBytes * height;
+  if (end > bytes.size()) {
+    *error = "truncated BMP: its pixel data ends at byte " + std::to_string(bytes.size()) + " of " +
+             std::to_string(end);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::string& D3DXGetLastLoadError() { return gLastLoadError; }
 void SetLoadError(const std::string& text) { gLastLoadError = text; }
 
 bool LoadImageFile(const char* file, LoadedImage* image, std::string* error) {
-  std::ifstream in(file ? file : "", std::ios::binary);
-  if (!file || !in) {
-    *error = "cannot open the file";
+  win32::WholeFile read = win32::ReadWholeFile(file ? file : "");
+  if (!read) {
+    *error = read.error;
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t>& bytes = read.bytes;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
     return DecodeDDS(bytes.data(), bytes.size(), image, error);
   }
@@ -43,6 +97,7 @@ bool LoadImageFile(const char* file, LoadedImage* image, std::string* error) {
     *error = "the file is too large";
     return false;
   }
+  if (FormatOfBytes(bytes) == D3DXIFF_BMP && !BmpPixelsPresent(bytes, error)) return false;
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height,
                                           &channels, 4);

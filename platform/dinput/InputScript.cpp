@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 
 #include "platform/dinput/InputHub.h"
+#include "platform/win32/Files.h"
 
 namespace dinput {
 namespace {
@@ -136,15 +136,14 @@ class EnvironmentScript {
   }
 
   void Load(const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT: cannot open %s\n", file);
+    win32::WholeFile script = win32::ReadWholeFile(file);
+    if (!script) {
+      std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT: %s %s\n", file, script.error.c_str());
       return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> errors;
-    mPlayer = std::make_unique<ScriptPlayer>(ParseInputScript(text.str(), gLookup, &errors));
+    const std::string text(script.bytes.begin(), script.bytes.end());
+    mPlayer = std::make_unique<ScriptPlayer>(ParseInputScript(text, gLookup, &errors));
     for (const std::string& error : errors)
       std::fprintf(stderr, "ZAXEL_INPUT_SCRIPT %s: %s\n", file, error.c_str());
     win32::SetConsoleLineObserver(&EnvironmentScript::OnConsoleLine);

@@ -80,6 +80,10 @@ TEST_F(StreamLoader, FailuresAreFatal) {
   WriteStream("unknown.xml", "<cog CogID=\"Nobody\"></cog>");
   FatalError unknown = test::ExpectFatal([&] { host.core->GetStreamLoader().Load("unknown.xml"); });
   EXPECT_EQ(unknown.message, "Cog Nobody not found");
+  // An arcfile naming no file: the message names the stream that holds it.
+  WriteStream("empty_arcfile.xml", "<arcfile></arcfile>");
+  FatalError empty = test::ExpectFatal([&] { host.core->GetStreamLoader().Load("empty_arcfile.xml"); });
+  EXPECT_EQ(empty.message, "<- Error Opening XML File\nIn file empty_arcfile.xml");
   std::ofstream("truncated.xml") << kHead << TestCogElement(1);
   FatalError truncated = test::ExpectFatal([&] { host.core->GetStreamLoader().Load("truncated.xml"); });
   EXPECT_NE(truncated.message.find("ended before"), std::string::npos);

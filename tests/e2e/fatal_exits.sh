@@ -4,9 +4,12 @@
 # layer's stream thread runs) or not (no device: sound disabled), and within
 # a few seconds. The genesis faults come after the Network Controller is
 # created. A start-up ZException and an effect that does not compile end
-# the run with exit code 1 too, after an orderly shutdown. A damage the game
-# can go on with gives a console line, and the game plays its frames. No
-# damage ends the program by an uncaught exception.
+# the run with exit code 1 too, after an orderly shutdown. Damaged data
+# files never end the program by a signal: one the start cannot do without
+# ends it with exit code 1 and a message naming the file, one the game can
+# do without gives a console line naming it, and the game goes on. A value
+# that is not a number of its setting's type is kept with a console line; a
+# resolution no back buffer can have ends the start.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
@@ -37,40 +40,24 @@ damage_spec() {
   head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
 }
 
-# Values that do not fit their setting. A value that is not a number of its
-# type keeps the setting's value (a console line); a resolution no back
-# buffer can have ends the start.
-set_width() { sed -i "s|\"ResolutionWidth\">1024<|\"ResolutionWidth\">$1<|" Config/Graphics.xml; }
-damage_width_minus() { set_width -1; }
-damage_width_zero() { set_width 0; }
-damage_width_huge() { set_width 16385; }
-damage_width_1e999() { set_width 1e999; }
-# expect_width_kept <run> <text>: the width kept its value before reading,
-# 1024, and the game played at 1024 x 768 (a run of width_frames frames).
-width_frames=3
-expect_width_kept() {
-  expect_contains "$work/$1/run.log" "Config/Graphics.xml: ResolutionWidth '$2' is not a uint; kept 1024"
-  local size
-  size=$(identify -format '%wx%h' "$work/$1/capture/frame_$width_frames.png") || fail "$1: no capture"
-  [ "$size" = 1024x768 ] || fail "$1: a $size back buffer"
-}
-
-# run <case> <ALSOFT_DRIVERS> <expected exit code> <texts expected on stderr>...
-# With QUIT_AFTER=N set for the call, the game is to go on: it quits after
-# N frames, and its frame N is captured as capture/frame_N.png.
+# [QUIT_AFTER=N] [FIXED_DT=S] run <case> <ALSOFT_DRIVERS> <expected exit code> <texts>...
+# Each text is expected on stderr, or with the prefix "log:" in the console
+# log. QUIT_AFTER and FIXED_DT become ZAXEL_QUIT_AFTER and ZAXEL_FIXED_DT
+# (frame QUIT_AFTER is captured as capture/frame_N.png); a case whose damage
+# writes input.script plays it.
 run() {
   local name=$1 drivers=$2 want=$3
   shift 3
   local dir="$work/$name.$drivers"
   mkdir "$dir" && cp -r "$game/." "$dir/"
   (cd "$dir" && "damage_$name")
-  local frames=()
-  if [ -n "${QUIT_AFTER:-}" ]; then
-    frames=(ZAXEL_QUIT_AFTER="$QUIT_AFTER" ZAXEL_CAPTURE="$dir/capture" ZAXEL_CAPTURE_FRAMES="$QUIT_AFTER")
-  fi
+  local script=
+  [ -f "$dir/input.script" ] && script="$dir/input.script"
   local start end code
   start=$(date +%s%N)
-  (cd "$dir" && env ALSOFT_DRIVERS="$drivers" ZAXEL_DIALOGS=stderr ZAXEL_LOG="$dir/run.log" "${frames[@]}" \
+  (cd "$dir" && ALSOFT_DRIVERS=$drivers ZAXEL_DIALOGS=stderr ZAXEL_LOG="$dir/run.log" \
+    ZAXEL_QUIT_AFTER=${QUIT_AFTER:-} ZAXEL_FIXED_DT=${FIXED_DT:-} ZAXEL_INPUT_SCRIPT=$script \
+    ZAXEL_CAPTURE="$dir/capture" ZAXEL_CAPTURE_FRAMES=${QUIT_AFTER:-} \
     timeout -s KILL 20 "$QV_BUILD/quorvane" >"$dir/out.txt" 2>"$dir/err.txt")
   code=$?
   end=$(date +%s%N)
@@ -82,7 +69,12 @@ run() {
   local ms=$(((end - start) / 1000000))
   [ "$ms" -lt 15000 ] || fail "$label: took $ms ms"
   local text
-  for text in "$@"; do expect_contains "$dir/err.txt" "$text"; done
+  for text in "$@"; do
+    case $text in
+      log:*) expect_contains "$dir/run.log" "${text#log:}" ;;
+      *) expect_contains "$dir/err.txt" "$text" ;;
+    esac
+  done
   # Which sound the run had: the two runs of a case must differ in it.
   if [ "$drivers" = null ]; then
     expect_contains "$dir/run.log" "Audio Active"
@@ -104,15 +96,96 @@ for drivers in null none; do
   expect_contains "$work/io.$drivers/run.log" "Shutting Down Zaxels"
   run spec $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
   expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
-
-  QUIT_AFTER=$width_frames run width_minus $drivers 0
-  expect_width_kept width_minus.$drivers -1
-  QUIT_AFTER=$width_frames run width_1e999 $drivers 0
-  expect_width_kept width_1e999.$drivers 1e999
-  run width_zero $drivers 1 "Loading Error in Graphics Zaxel" \
-    "ResolutionWidth 0 is not between 1 and 16384" "In file Config/Graphics.xml"
-  expect_contains "$work/width_zero.$drivers/run.log" "Shutting Down Zaxels"
-  run width_huge $drivers 1 "Loading Error in Graphics Zaxel" \
-    "ResolutionWidth 16385 is not between 1 and 16384" "In file Config/Graphics.xml"
 done
+
+# ---- damaged data files ----
+folder_in_place() { rm -f "$1" && mkdir "$1"; }
+cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
+zero_out() { head -c "$(stat -c %s "$1")" /dev/zero >zeroed && mv zeroed "$1"; }
+# F11 ("SinglePlayer") and F12 ("StartGame") pressed in the first frames:
+# the level is loaded in frame 5.
+key_binding() {
+  echo "<Key><bool name=\"SignalPress\">true</bool><bool name=\"SignalRelease\">false</bool><string name=\"CommandName\">$1</string><string name=\"ButtonName\">$2</string></Key>"
+}
+start_level() {
+  sed -i "s|<string name=\"CommandList\"></string>|<string name=\"CommandList\">Game</string>|; s|<set name=\"Keys\" size=\"31\">|<set name=\"Keys\" size=\"33\">$(key_binding SinglePlayer F11)$(key_binding StartGame F12)|" \
+    Controls.xml
+  grep -q 'size="33"' Controls.xml || fail "Controls.xml: the keys were not added"
+  printf '2 key down F11\n3 key up F11\n4 key down F12\n5 key up F12\n' >input.script
+}
+damage_zmf_folder() { folder_in_place Models/Ball.ZMF; }
+damage_zmf_cut() { cut_in_half Models/Ball.ZMF; }
+damage_zmf_zeroed() { zero_out Models/Ball.ZMF; }
+damage_png_folder() { folder_in_place Textures/Icons.png; }
+damage_png_cut() { cut_in_half Textures/Icons.png; }
+damage_bmp_folder() { folder_in_place Textures/Terrain/Dirt.bmp && start_level; }
+damage_heightmap_cut() { cut_in_half Textures/Terrain/LevelTwo.bmp && start_level; }
+damage_tile_cut() { cut_in_half Textures/Terrain/Grass.bmp && start_level; }
+damage_xml_folder() { folder_in_place Config/Physics.xml; }
+damage_fx_folder() { folder_in_place Effects/Spec.fx; }
+damage_fx_missing() { sed -i 's|<string name="FileName">Effects/Spec.fx</string>|<string name="FileName">Effects/Nope.fx</string>|' Config/Methods.xml; }
+damage_dds_folder() { folder_in_place Textures/uffizi_cross.dds; }
+damage_dds_cut() { cut_in_half Textures/uffizi_cross.dds; }
+# The intro forms its first logo on this mesh after 15 s of game time.
+damage_zm_folder() { folder_in_place DmMeshes/FerolanLogo.ZM; }
+damage_zm_cut() { cut_in_half DmMeshes/FerolanLogo.ZM; }
+damage_zm_zeroed() { zero_out DmMeshes/FerolanLogo.ZM; }
+damage_arcfile_empty() {
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<Stream>\n  <arcfile>Data/NetController.xml</arcfile>\n  <arcfile></arcfile>\n</Stream>\n' \
+    >Config/genesis.xml
+}
+
+# Files the start cannot do without: exit code 1 and the file named. The
+# frame count ends a run that would go on instead.
+QUIT_AFTER=3 run zmf_folder none 1 "Could not Find Model File Models/Ball.ZMF" "log:Models/Ball.ZMF: is a folder"
+QUIT_AFTER=3 run zmf_cut none 1 "Bad ZMF file Models/Ball.ZMF"
+QUIT_AFTER=3 run zmf_zeroed none 1 "Not Valid Chunk Type" "In file Models/Ball.ZMF"
+QUIT_AFTER=3 run png_folder none 1 "Failed to Load Texture Textures/Icons.png" "log:Textures/Icons.png: is a folder"
+QUIT_AFTER=3 run png_cut none 1 "Failed to Load Texture Textures/Icons.png" "log:Textures/Icons.png: corrupt"
+QUIT_AFTER=3 run xml_folder none 1 "Config/Physics.xml<- Error Opening XML File"
+QUIT_AFTER=3 run arcfile_empty none 1 "<- Error Opening XML File" "In file Config/genesis.xml"
+# ... and those a level cannot: the height map, a tile texture.
+QUIT_AFTER=10 run bmp_folder none 1 "Failed to Load Texture Textures/Terrain/Dirt.bmp" \
+  "log:Textures/Terrain/Dirt.bmp: is a folder"
+QUIT_AFTER=10 run heightmap_cut none 1 "Failure to Load Surface" "In file Textures/Terrain/LevelTwo.bmp" \
+  "log:Textures/Terrain/LevelTwo.bmp: truncated BMP"
+QUIT_AFTER=10 run tile_cut none 1 "Failed to Load Texture Textures/Terrain/Grass.bmp" \
+  "log:Textures/Terrain/Grass.bmp: truncated BMP"
+# Files the game goes on without: a console line naming each.
+QUIT_AFTER=3 run fx_folder none 0 \
+  "log:Methods: the effect Effects/Spec.fx of the method Spec cannot be opened; the method is left out"
+QUIT_AFTER=3 run fx_missing none 0 \
+  "log:Methods: the effect Effects/Nope.fx of the method Spec cannot be opened; the method is left out"
+QUIT_AFTER=3 run dds_folder none 0 "log:Textures/uffizi_cross.dds: cannot be opened; the sky keeps its cube"
+QUIT_AFTER=3 run dds_cut none 0 "log:Textures/uffizi_cross.dds: truncated DDS data; the sky keeps its cube"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_folder none 0 "log:DmMeshes/FerolanLogo.ZM: is a folder; no mesh"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_cut none 0 "log:DmMeshes/FerolanLogo.ZM: a chunk runs past the end of the file"
+QUIT_AFTER=35 FIXED_DT=0.5 run zm_zeroed none 0 \
+  "log:DmMeshes/FerolanLogo.ZM: a chunk length is shorter than its header; the mesh keeps 0 vertices"
+
+# ---- values that do not fit their setting ----
+set_width() { sed -i "s|\"ResolutionWidth\">1024<|\"ResolutionWidth\">$1<|" Config/Graphics.xml; }
+damage_width_minus() { set_width -1; }
+damage_width_1e999() { set_width 1e999; }
+damage_width_zero() { set_width 0; }
+damage_width_huge() { set_width 16385; }
+# expect_width_kept <case> <text>: the width kept its value before reading,
+# 1024, and the game played its three frames at 1024 x 768.
+expect_width_kept() {
+  expect_contains "$work/$1.none/run.log" "Config/Graphics.xml: ResolutionWidth '$2' is not a uint; kept 1024"
+  local size
+  size=$(identify -format '%wx%h' "$work/$1.none/capture/frame_3.png") || fail "$1: no capture"
+  [ "$size" = 1024x768 ] || fail "$1: a $size back buffer"
+}
+
+# Not a uint: the width is kept, with a console line.
+QUIT_AFTER=3 run width_minus none 0
+expect_width_kept width_minus -1
+QUIT_AFTER=3 run width_1e999 none 0
+expect_width_kept width_1e999 1e999
+# No back buffer can have it: the start ends.
+run width_zero none 1 "Loading Error in Graphics Zaxel" "ResolutionWidth 0 is not between 1 and 16384" \
+  "In file Config/Graphics.xml" "log:Shutting Down Zaxels"
+run width_huge none 1 "Loading Error in Graphics Zaxel" "ResolutionWidth 16385 is not between 1 and 16384" \
+  "In file Config/Graphics.xml"
 echo "fatal_exits: ok"

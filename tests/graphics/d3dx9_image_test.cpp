@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,6 +46,24 @@ std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t mips, u
   Put32(out, 104, a);
   Put32(out, 112, caps2);
   return out;
+}
+
+// The bytes of a 64 x 64 image in the format of the name's extension (PNG
+// or BMP), its pixels varied so that a cut PNG lacks most of them; the
+// pixel at (5, 10) is (10, 20, 30).
+std::vector<uint8_t> ImageFileBytes(const std::string& name) {
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + i / 192);
+  uint8_t* marked = &rgb[(10 * 64 + 5) * 3];
+  marked[0] = 10, marked[1] = 20, marked[2] = 30;
+  std::string file = TempPath(name);
+  if (name.ends_with(".png")) {
+    stbi_write_png(file.c_str(), 64, 64, 3, rgb.data(), 64 * 3);
+  } else {
+    stbi_write_bmp(file.c_str(), 64, 64, 3, rgb.data());
+  }
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 constexpr uint32_t kRGB = 0x40, kAlpha = 0x1, kFourCC = 0x4;
@@ -169,8 +188,17 @@ TEST_F(ImageTest, BrokenFilesFailWithAReason) {
   truncated.resize(truncated.size() + 100);
   std::vector<uint8_t> huge = DdsHeader(1u << 30, 4, 1, kRGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0);
   std::vector<uint8_t> badPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4};
+  // Files cut in half: no format gives a partial image.
+  std::vector<uint8_t> cutPng = ImageFileBytes("whole.png"), cutBmp = ImageFileBytes("whole.bmp");
+  cutPng.resize(cutPng.size() / 2);
+  cutBmp.resize(cutBmp.size() / 2);
+  std::vector<uint8_t> bmpHeader = ImageFileBytes("whole.bmp");
+  bmpHeader.resize(20);
   const Case cases[] = {
       {"broken.png", badPng, "corrupt"},
+      {"cut.png", cutPng, "corrupt"},
+      {"cut.bmp", cutBmp, "truncated BMP: its pixel data ends at byte 6171 of 12342"},
+      {"header.bmp", bmpHeader, "truncated BMP header"},
       {"short.dds", truncated, "truncated DDS data"},
       {"huge.dds", huge, "bad DDS image size"},
       {"header.dds", {'D', 'D', 'S', ' ', 1, 2}, "not a DDS file"},
@@ -187,7 +215,24 @@ TEST_F(ImageTest, BrokenFilesFailWithAReason) {
   }
   IDirect3DTexture9* texture = nullptr;
   EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, "Textures/none.png", &texture)));
-  EXPECT_NE(D3DXGetLastLoadError().find("cannot open"), std::string::npos);
+  EXPECT_NE(D3DXGetLastLoadError().find("does not exist"), std::string::npos);
+  std::filesystem::create_directories(TempPath("folder.png"));
+  EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, TempPath("folder.png").c_str(), &texture)));
+  EXPECT_NE(D3DXGetLastLoadError().find("folder.png: is a folder"), std::string::npos);
+}
+
+// A whole bitmap loads, bottom-up as written or top-down (a negative height).
+TEST_F(ImageTest, WholeBitmapsLoadInBothRowOrders) {
+  std::vector<uint8_t> bytes = ImageFileBytes("whole.bmp");
+  for (bool topDown : {false, true}) {
+    if (topDown) Put32(bytes, 22, uint32_t(-64));
+    std::string file = TempPath(topDown ? "topdown.bmp" : "bottomup.bmp");
+    WriteBytes(file, bytes);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, file.c_str(), &texture), D3D_OK) << D3DXGetLastLoadError();
+    EXPECT_EQ(TexelAt(texture, 0, 5, topDown ? 63 - 10 : 10), (std::vector<uint8_t>{30, 20, 10, 255}));
+    texture->Release();
+  }
 }
 
 // A 4x4 image of four 2x2 quadrants: red, green / blue, white.

@@ -108,14 +108,24 @@ TEST_F(ModuleTest, MissingOrCorruptTexturesAreFatalWithTheirName) {
   std::string folder = TempFolder("badtextures");
   std::string corrupt = folder + "/corrupt.png";
   WriteText(corrupt, "\x89PNG\r\n\x1a\nnot really");
-  for (const std::string& file : {std::string("Textures/none.png"), corrupt}) {
+  std::string directory = folder + "/folder.png";
+  std::filesystem::create_directories(directory);
+  // A bitmap whose rows stop half-way is no texture, not a half-black one.
+  std::vector<uint8_t> rgb(64 * 64 * 3, 90);
+  std::string cut = folder + "/cut.bmp";
+  stbi_write_bmp(cut.c_str(), 64, 64, 3, rgb.data());
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  const std::pair<std::string, const char*> cases[] = {{"Textures/none.png", "does not exist"},
+                                                       {corrupt, "corrupt or unsupported image"},
+                                                       {directory, "is a folder"},
+                                                       {cut, "truncated BMP"}};
+  for (const auto& [file, reason] : cases) {
     TextureRef reference;
     FatalError error = ExpectFatal([&] { reference.Load(file); });
     EXPECT_EQ(error.expression, "!FAILED( HR )");
     EXPECT_EQ(error.message, "Failed to Load Texture " + file);
-    EXPECT_EQ(ConsoleLinesWith(file + ": "), 1) << "the reason is on the console";
+    EXPECT_EQ(ConsoleLinesWith(file + ": " + reason), 1) << "the reason is on the console";
   }
-  EXPECT_EQ(ConsoleLinesWith("corrupt or unsupported image"), 1);
 }
 
 TEST_F(ModuleTest, MaterialReadsItsFileAndSharesItsTextures) {

@@ -289,6 +289,26 @@ TEST_F(ModelRenderTest, TheSkyIsDrawnOnlyOnceACubeIsLoaded) {
   RunFrames(1);
   Rgb up = BackBuffer().At(512, 100);
   EXPECT_GT(up.b, up.r + 20) << "blue sky above the horizon";
+
+  // A cube map cut short, and a folder in its place, keep the sky too.
+  d3d9::IDirect3DCubeTexture9* loaded = sky.GetTexture();
+  const std::string cut = ::testing::TempDir() + "cut_" + std::to_string(getpid()) + ".dds";
+  std::filesystem::copy_file("Textures/uffizi_cross.dds", cut,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  const std::string folder = ::testing::TempDir() + "folder_" + std::to_string(getpid()) + ".dds";
+  std::filesystem::create_directories(folder);
+  sky.Load(cut);
+  sky.Load(folder);
+  EXPECT_EQ(sky.GetTexture(), loaded);
+  // One line for each file that could not be read, naming it and the fault.
+  std::vector<std::string> lines;
+  for (const std::string& line : host->core->GetConsole().GetLines())
+    if (line.ends_with("; the sky keeps its cube")) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Textures/NoSuchSky.dds: cannot be opened; the sky keeps its cube");
+  EXPECT_TRUE(lines[1].starts_with(cut + ": truncated DDS data")) << lines[1];
+  EXPECT_EQ(lines[2], folder + ": cannot be opened; the sky keeps its cube");
 }
 
 TEST_F(ModelRenderTest, WaterAndPostAreSetUpAndThePostPassShowsTheScene) {

@@ -1,6 +1,6 @@
 // The ZMF reader: every model file the build writes reads back into the
-// same arrays, and damaged files end with the reader's fatal message
-// instead of a wild read, a huge allocation or an endless walk.
+// same arrays, and damaged files end with the reader's fatal message, which
+// names the file, instead of a wild read, a huge allocation or an endless walk.
 
 #include <gtest/gtest.h>
 
@@ -252,6 +252,7 @@ TEST_P(HostileZmf, EndsWithTheFatalMessage) {
     }
   });
   EXPECT_NE(error.message.find(damage.message), std::string::npos) << error.message;
+  EXPECT_NE(error.message.find("damaged.zmf"), std::string::npos) << error.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, HostileZmf, ::testing::ValuesIn(kDamages), [](const auto& info) {

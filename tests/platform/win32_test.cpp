@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/win32/Files.h"
 #include "platform/win32/Win32.h"
 #include "support/EngineHost.h"
 #include "zaxel/Platform.h"
@@ -121,6 +124,45 @@ TEST(Win32, FolderSearchIsCaseInsensitiveAndSorted) {
   EXPECT_EQ(found, (std::vector<std::string>{"a.mp3", "b.MP3", "it's [x].mp3"}));
   EXPECT_EQ(win32::FindFirstFileA("Nowhere/*.mp3", &data),
             reinterpret_cast<win32::HANDLE>(win32::INVALID_HANDLE_VALUE));
+}
+
+// Whatever stands in a file's place, the whole-file read returns at once
+// with the bytes or with the reason, never throws and never waits.
+TEST(Win32, WholeFileReadReportsWhatItCannotRead) {
+  test::ScratchDir scratch;
+  const std::string bytes("\x00\x01\xFFzmf\r\n", 8);
+  std::ofstream("data.bin", std::ios::binary) << bytes;
+  std::ofstream("empty.bin").close();
+  std::filesystem::create_directories("folder.bin");
+  ASSERT_EQ(::mkfifo("pipe.bin", 0600), 0);
+  std::ofstream("locked.bin") << "secret";
+  std::filesystem::permissions("locked.bin", std::filesystem::perms::none);
+
+  win32::WholeFile data = win32::ReadWholeFile("data.bin");
+  ASSERT_TRUE(data) << data.error;
+  EXPECT_EQ(std::string(data.bytes.begin(), data.bytes.end()), bytes);
+  win32::WholeFile empty = win32::ReadWholeFile("empty.bin");
+  EXPECT_TRUE(empty);
+  EXPECT_TRUE(empty.bytes.empty());
+
+  struct Case {
+    const char* path;
+    const char* error;
+  };
+  std::vector<Case> cases = {
+      {"missing.bin", "does not exist"},      {"", "does not exist"},
+      {"folder.bin", "is a folder"},          {"pipe.bin", "is not a regular file"},
+      {"/dev/zero", "is not a regular file"}, {"data.bin/inner", "cannot be opened (Not a directory)"}};
+  // A user who may read every file (root, or the owner in a user namespace)
+  // reads this one too.
+  if (::access("locked.bin", R_OK) != 0)
+    cases.push_back({"locked.bin", "cannot be opened (Permission denied)"});
+  for (const Case& c : cases) {
+    win32::WholeFile file = win32::ReadWholeFile(c.path);
+    EXPECT_FALSE(file) << c.path;
+    EXPECT_EQ(file.error, c.error) << c.path;
+    EXPECT_TRUE(file.bytes.empty()) << c.path;
+  }
 }
 
 TEST(Win32, NamedMutexesAreSharedAndRecursive) {

@@ -2,6 +2,7 @@
 // for small height and noise images, the slope term, the stretch of the
 // images to 512 x 512, the clamped weights and its failures.
 
+#include <filesystem>
 #include <fstream>
 
 #include "graphics/TerraTex.h"
@@ -143,12 +144,23 @@ TEST_F(TerraGenTest, WeightsAreClampedAndAZeroTotalNeverDivides) {
   EXPECT_EQ(TerraTex::WeightsOf(0, 1, -0.7f, 255), (TerraTexel{0, 0, 0}));
 }
 
-TEST_F(TerraGenTest, AnImageThatCannotBeReadIsFatal) {
-  WriteSettings(Flat("h.bmp", 8, 10), Path("missing.bmp"), {});
-  TerraTex generator;
-  generator.Load("TerraGen.xml");
-  FatalError error = ExpectFatal([&] { generator.Generate(); });
-  EXPECT_EQ(error.message, "Failure to Load Surface");
+TEST_F(TerraGenTest, AnImageThatCannotBeReadIsFatalAndNamed) {
+  // A missing noise image, and a height image whose pixel rows are cut off.
+  const std::string cut = Flat("cut.bmp", 64, 10);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  struct Case {
+    std::string height, noise, named, line;
+  };
+  const Case cases[] = {{Flat("h.bmp", 8, 10), Path("missing.bmp"), Path("missing.bmp"), "68"},
+                        {cut, Flat("n.bmp", 8, 0), cut, "66"}};
+  for (const Case& c : cases) {
+    WriteSettings(c.height, c.noise, {});
+    TerraTex generator;
+    generator.Load("TerraGen.xml");
+    FatalError error = ExpectFatal([&] { generator.Generate(); });
+    EXPECT_EQ(error.message, "Failure to Load Surface\nIn file " + c.named);
+    EXPECT_EQ(error.location, "TerraTex Line Number " + c.line);
+  }
 }
 
 TEST_F(TerraGenTest, InitGeneratesTheLayersOfItsOwnHeightImageThenLoadsThem) {
