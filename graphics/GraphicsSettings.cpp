@@ -1,5 +1,7 @@
 #include "graphics/GraphicsSettings.h"
 
+#include <utility>
+
 using namespace d3d9;
 
 namespace {
@@ -47,6 +49,18 @@ GraphicsSettings ReadGraphicsSettings(const std::string& file) {
   reader.Serialize(settings);
   reader.Close();
   return settings;
+}
+
+std::string CheckResolution(const GraphicsSettings& settings, const std::string& file) {
+  const std::pair<const char*, uint32_t> sides[] = {{"ResolutionWidth", settings.ResolutionWidth},
+                                                    {"ResolutionHeight", settings.ResolutionHeight}};
+  for (const auto& [key, value] : sides) {
+    if (value == 0 || value > kMaxResolution) {
+      return std::string(key) + " " + std::to_string(value) + " is not between 1 and " +
+             std::to_string(kMaxResolution) + "\nIn file " + file;
+    }
+  }
+  return std::string();
 }
 
 D3DPRESENT_PARAMETERS BuildPresentParameters(const GraphicsSettings& settings,

@@ -31,6 +31,14 @@ struct GraphicsSettings : Serializable {
 // holds every value).
 GraphicsSettings ReadGraphicsSettings(const std::string& file);
 
+// The largest side of a back buffer the module makes a device with.
+constexpr uint32_t kMaxResolution = 16384;
+
+// Empty when both sides of the resolution are 1 to kMaxResolution;
+// otherwise what is wrong, naming the setting, its value and the file. Such
+// a resolution ends the module's start.
+std::string CheckResolution(const GraphicsSettings& settings, const std::string& file);
+
 // Every field zeroed first. The refresh rate goes to full-screen devices
 // only: a windowed device is given 0.
 d3d9::D3DPRESENT_PARAMETERS BuildPresentParameters(const GraphicsSettings& settings,

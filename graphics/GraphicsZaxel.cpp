@@ -78,6 +78,9 @@ void GraphicsZaxel::Start() {
   mScene = new GraphicsScene();
   mGui = new GuiSystem();
   GraphicsSettings settings = ReadGraphicsSettings(kSettingsFile);
+  if (std::string fault = CheckResolution(settings, kSettingsFile); !fault.empty()) {
+    throw ZException(fault, kSource);
+  }
 
   mScene->mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!mScene->mDirect3D) throw ZException("Failed to Create Direct X", kSource);

@@ -36,32 +36,34 @@ bool KindOf(const std::string& element, Kind& kind) {
   return false;
 }
 
+// A value of no setting (an unknown key) is read past without a word.
 template <class T>
-void ReadScalarBody(XMLReader& reader, const char* element, T* target) {
+void ReadScalarBody(XMLReader& reader, const char* element, const std::string& key, T* target) {
   if (!reader.IsEmptyElement()) {
     reader.ReadContent();
-    T read{};
-    if ((reader.ValueStream() >> read) && target) *target = read;
+    if (target) reader.Extract(*target, key.c_str());
     reader.EndElement(element);
   }
 }
 
 // Reads the rest of an element whose start tag was just read.
-void ReadBody(XMLReader& reader, Kind kind, void* target) {
+void ReadBody(XMLReader& reader, Kind kind, const std::string& key, void* target) {
   switch (kind) {
     case Kind::kVector:
       if (!reader.IsEmptyElement()) {
-        Vector3 read = target ? *static_cast<Vector3*>(target) : Vector3();
-        reader.Read("x", read.x);
-        reader.Read("y", read.y);
-        reader.Read("z", read.z);
+        if (target) {
+          ReadVectorBody(reader, key.c_str(), *static_cast<Vector3*>(target));
+        } else {
+          for (int i = 0; i < 3; ++i) {
+            if (reader.BeginElement("real")) ReadScalarBody<float>(reader, "real", key, nullptr);
+          }
+        }
         reader.EndElement("vector");
-        if (target) *static_cast<Vector3*>(target) = read;
       }
       return;
-    case Kind::kBool: ReadScalarBody(reader, "bool", static_cast<bool*>(target)); return;
-    case Kind::kReal: ReadScalarBody(reader, "real", static_cast<float*>(target)); return;
-    case Kind::kInt: ReadScalarBody(reader, "int", static_cast<int32_t*>(target)); return;
+    case Kind::kBool: ReadScalarBody(reader, "bool", key, static_cast<bool*>(target)); return;
+    case Kind::kReal: ReadScalarBody(reader, "real", key, static_cast<float*>(target)); return;
+    case Kind::kInt: ReadScalarBody(reader, "int", key, static_cast<int32_t*>(target)); return;
   }
 }
 
@@ -96,7 +98,7 @@ void ReadPhysicsSettings(XMLReader& reader, PhysicsZaxel& physics) {
     for (const Setting& setting : settings) knownKey = knownKey || key == setting.key;
     if (!match && !knownKey && next < kCount && settings[next].kind == kind) match = &settings[next];
 
-    ReadBody(reader, kind, match ? match->value : nullptr);
+    ReadBody(reader, kind, key, match ? match->value : nullptr);
     if (match) next = static_cast<size_t>(match - settings) + 1;
   }
 }

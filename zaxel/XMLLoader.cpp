@@ -1,9 +1,12 @@
 #include "zaxel/XMLLoader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "zaxel/Assert.h"
+#include "zaxel/Console.h"
 
 namespace {
 
@@ -19,6 +22,44 @@ bool IsWhiteSpace(char c) {
 
 // Blanks, tabs and line feeds separate attributes.
 bool IsAttributeGap(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+const char kWhiteSpace[] = " \t\n\v\f\r";
+
+const char* TypeName(int32_t) { return "int"; }
+const char* TypeName(uint32_t) { return "uint"; }
+const char* TypeName(float) { return "real"; }
+const char* TypeName(bool) { return "bool"; }
+
+// A value as the writer prints it.
+std::string ValueText(int32_t value) { return std::to_string(value); }
+std::string ValueText(uint32_t value) { return std::to_string(value); }
+std::string ValueText(float value) { return FormatReal(value); }
+std::string ValueText(bool value) { return value ? "true" : "false"; }
+
+// One value from a stream over text; the value's first character is at
+// start (the attribute stream skips the white space before it). Only white
+// space may follow the value; an unsigned value takes no minus sign (the
+// stream would wrap it) and a real must be finite. The stream fails on its
+// own for a number out of its type's range.
+template <class T>
+bool ParseValue(std::istringstream& in, const std::string& text, size_t start, T& value) {
+  if constexpr (std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+    if (start < text.size() && text[start] == '-') return false;
+  }
+  T read{};
+  if (!(in >> read)) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(read)) return false;
+  }
+  if (!in.eof()) {
+    std::streamoff at = in.tellg();
+    if (at < 0 || text.find_first_not_of(kWhiteSpace, static_cast<size_t>(at)) != std::string::npos) {
+      return false;
+    }
+  }
+  value = read;
+  return true;
+}
 
 }  // namespace
 
@@ -336,7 +377,14 @@ std::istringstream& XMLReader::GetAttribute(const std::string& name) {
 
 uint32_t XMLReader::ReadAttribute(const std::string& name) {
   uint32_t value = 0;
-  GetAttribute(name) >> value;
+  std::istringstream& in = GetAttribute(name);
+  const std::string text = in.str();
+  size_t start = text.find_first_not_of(kWhiteSpace);
+  // A missing or blank attribute is silent.
+  if (start == std::string::npos || ParseValue(in, text, start, value)) return value;
+  auto owner = mAttributes.find("name");
+  ReportKept(owner != mAttributes.end() ? owner->second : std::string(), name, text.substr(start),
+             TypeName(value), ValueText(value));
   return value;
 }
 
@@ -352,6 +400,49 @@ void XMLReader::ReadContent() {
   mValue.str(UnescapeXML(mDocument.substr(mPosition, open - mPosition)));
   mValue.clear();
   mPosition = open;
+}
+
+template <class T>
+bool XMLReader::ExtractText(T& value, const char* name, const char* within) {
+  const std::string text = mValue.str();
+  // An empty text and a leading blank keep the value silently.
+  if (text.empty() || IsWhiteSpace(text[0])) return false;
+  if (ParseValue(mValue, text, 0, value)) return true;
+  std::string label;
+  if (name && *name) {
+    label = name;
+  } else if (auto found = mAttributes.find("name"); found != mAttributes.end()) {
+    label = found->second;
+  }
+  ReportKept(within ? within : "", label, text, TypeName(value), ValueText(value));
+  return false;
+}
+
+bool XMLReader::Extract(int32_t& value, const char* name, const char* within) {
+  return ExtractText(value, name, within);
+}
+bool XMLReader::Extract(uint32_t& value, const char* name, const char* within) {
+  return ExtractText(value, name, within);
+}
+bool XMLReader::Extract(float& value, const char* name, const char* within) {
+  return ExtractText(value, name, within);
+}
+bool XMLReader::Extract(bool& value, const char* name, const char* within) {
+  return ExtractText(value, name, within);
+}
+
+void XMLReader::ReportKept(const std::string& within, const std::string& name, const std::string& text,
+                           const char* type, const std::string& kept) const {
+  // One line, however long or broken the text is.
+  constexpr size_t kShown = 64;
+  size_t end = text.find_last_not_of(kWhiteSpace) + 1;
+  std::string shown;
+  for (size_t i = 0; i < end && i < kShown; ++i) {
+    shown += static_cast<unsigned char>(text[i]) < 0x20 ? ' ' : text[i];
+  }
+  if (end > kShown) shown += "...";
+  std::string label = within.empty() ? name : within + "." + name;
+  GetConsole().AddLine(mFileName + ": " + label + " '" + shown + "' is not a " + type + "; kept " + kept);
 }
 
 void XMLReader::ReadText(std::string& text) {

@@ -140,12 +140,29 @@ class XMLReader : public Stream {
   // The attribute's value in a stream to extract from (empty when absent).
   std::istringstream& GetAttribute(const std::string& name);
   bool HasAttribute(const std::string& name) const { return mAttributes.count(name) != 0; }
-  // An attribute read as an unsigned number; 0 when missing or unreadable.
+  // An attribute read as an unsigned number (white space may stand around
+  // it); 0 when missing or unreadable. An unreadable one is reported as
+  // Extract reports a text.
   uint32_t ReadAttribute(const std::string& name);
 
-  // The element's text into the value stream.
+  // The element's text into the value stream; numbers and bools are taken
+  // from it only through Extract.
   void ReadContent();
-  std::istringstream& ValueStream() { return mValue; }
+
+  // The element's text, after ReadContent, as a number or bool: the value
+  // begins at the first character and only white space may follow it. A
+  // minus sign before an unsigned number, a number outside its type's range
+  // and a real that is not finite fail too. A failed extraction leaves the
+  // value as it was and returns false; unless the text is empty or begins
+  // with white space it prints the console line
+  //   <file>: <name> '<text>' is not a <type>; kept <value>
+  // where the name is within.name, or name alone without a within (and
+  // the element's "name" attribute without a name).
+  bool Extract(int32_t& value, const char* name, const char* within = nullptr);
+  bool Extract(uint32_t& value, const char* name, const char* within = nullptr);
+  bool Extract(float& value, const char* name, const char* within = nullptr);
+  bool Extract(bool& value, const char* name, const char* within = nullptr);
+
   // The whole text of the element; unchanged when the element is empty.
   void ReadText(std::string& text);
 
@@ -163,6 +180,12 @@ class XMLReader : public Stream {
   void ParseAttributes(const std::string& body, size_t position);
   void SkipWhiteSpace();
   [[noreturn]] void FailNameMismatch(const char* kind, const char* expected);
+  template <class T>
+  bool ExtractText(T& value, const char* name, const char* within);
+  // The console line of a failed extraction; the name is within.name when
+  // within is not empty.
+  void ReportKept(const std::string& within, const std::string& name, const std::string& text,
+                  const char* type, const std::string& kept) const;
 
   bool mOpen = false;
   std::string mFileName;

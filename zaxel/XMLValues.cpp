@@ -17,15 +17,14 @@ void WriteNamed(XMLWriter& writer, const char* element, const char* name, Body b
 }
 
 // Reads a number or bool from the element's text; an unreadable text leaves
-// the value unchanged.
+// the value unchanged (and is reported by the reader). A child of a vector,
+// quaternion, colour or rectangle is named within its parent ("Position.x").
 template <class T>
-void ReadScalar(XMLReader& reader, const char* element, T& value) {
+void ReadScalar(XMLReader& reader, const char* element, T& value, const char* name,
+                const char* within = nullptr) {
   if (!reader.BeginElement(element)) return;
-  if (!reader.IsEmptyElement()) {
-    reader.ReadContent();
-    T read{};
-    if (reader.ValueStream() >> read) value = read;
-  }
+  reader.ReadContent();
+  reader.Extract(value, name, within);
   reader.EndElement(element);
 }
 
@@ -57,12 +56,6 @@ void WriteVectorBody(XMLWriter& writer, const Vector3& value) {
   WriteValue(writer, "x", value.x);
   WriteValue(writer, "y", value.y);
   WriteValue(writer, "z", value.z);
-}
-
-void ReadVectorBody(XMLReader& reader, Vector3& value) {
-  ReadValue(reader, "x", value.x);
-  ReadValue(reader, "y", value.y);
-  ReadValue(reader, "z", value.z);
 }
 
 template <class Container>
@@ -164,10 +157,20 @@ void WriteValue(XMLWriter& writer, const char* name, const Component& value) {
   writer.EndElement("comp");
 }
 
-void ReadValue(XMLReader& reader, const char*, int32_t& value) { ReadScalar(reader, "int", value); }
-void ReadValue(XMLReader& reader, const char*, uint32_t& value) { ReadScalar(reader, "uint", value); }
-void ReadValue(XMLReader& reader, const char*, bool& value) { ReadScalar(reader, "bool", value); }
-void ReadValue(XMLReader& reader, const char*, float& value) { ReadScalar(reader, "real", value); }
+void ReadValue(XMLReader& reader, const char* name, int32_t& value) {
+  ReadScalar(reader, "int", value, name);
+}
+void ReadValue(XMLReader& reader, const char* name, uint32_t& value) {
+  ReadScalar(reader, "uint", value, name);
+}
+void ReadValue(XMLReader& reader, const char* name, bool& value) { ReadScalar(reader, "bool", value, name); }
+void ReadValue(XMLReader& reader, const char* name, float& value) { ReadScalar(reader, "real", value, name); }
+
+void ReadVectorBody(XMLReader& reader, const char* name, Vector3& value) {
+  ReadScalar(reader, "real", value.x, "x", name);
+  ReadScalar(reader, "real", value.y, "y", name);
+  ReadScalar(reader, "real", value.z, "z", name);
+}
 
 void ReadValue(XMLReader& reader, const char*, std::string& value) {
   if (!reader.BeginElement("string")) return;
@@ -175,36 +178,36 @@ void ReadValue(XMLReader& reader, const char*, std::string& value) {
   reader.EndElement("string");
 }
 
-void ReadValue(XMLReader& reader, const char*, Vector3& value) {
+void ReadValue(XMLReader& reader, const char* name, Vector3& value) {
   if (!reader.BeginElement("vector")) return;
-  ReadVectorBody(reader, value);
+  ReadVectorBody(reader, name, value);
   reader.EndElement("vector");
 }
 
-void ReadValue(XMLReader& reader, const char*, Quaternion& value) {
+void ReadValue(XMLReader& reader, const char* name, Quaternion& value) {
   if (!reader.BeginElement("quat")) return;
-  ReadValue(reader, "x", value.x);
-  ReadValue(reader, "y", value.y);
-  ReadValue(reader, "z", value.z);
-  ReadValue(reader, "w", value.w);
+  ReadScalar(reader, "real", value.x, "x", name);
+  ReadScalar(reader, "real", value.y, "y", name);
+  ReadScalar(reader, "real", value.z, "z", name);
+  ReadScalar(reader, "real", value.w, "w", name);
   reader.EndElement("quat");
 }
 
-void ReadValue(XMLReader& reader, const char*, Color& value) {
+void ReadValue(XMLReader& reader, const char* name, Color& value) {
   if (!reader.BeginElement("color")) return;
-  ReadValue(reader, "Red", value.r);
-  ReadValue(reader, "Green", value.g);
-  ReadValue(reader, "Blue", value.b);
-  ReadValue(reader, "Alpha", value.a);
+  ReadScalar(reader, "real", value.r, "Red", name);
+  ReadScalar(reader, "real", value.g, "Green", name);
+  ReadScalar(reader, "real", value.b, "Blue", name);
+  ReadScalar(reader, "real", value.a, "Alpha", name);
   reader.EndElement("color");
 }
 
-void ReadValue(XMLReader& reader, const char*, Rect& value) {
+void ReadValue(XMLReader& reader, const char* name, Rect& value) {
   if (!reader.BeginElement("rect")) return;
-  ReadValue(reader, "bottom", value.bottom);
-  ReadValue(reader, "left", value.left);
-  ReadValue(reader, "right", value.right);
-  ReadValue(reader, "top", value.top);
+  ReadScalar(reader, "int", value.bottom, "bottom", name);
+  ReadScalar(reader, "int", value.left, "left", name);
+  ReadScalar(reader, "int", value.right, "right", name);
+  ReadScalar(reader, "int", value.top, "top", name);
   reader.EndElement("rect");
 }
 
@@ -216,10 +219,10 @@ void ReadValue(XMLReader& reader, const char*, SizedList& value) {
   ReadList(reader, value, [&](std::string& item) { ReadStringItem(reader, item); });
 }
 
-void ReadValue(XMLReader& reader, const char*, Vector3List& value) {
+void ReadValue(XMLReader& reader, const char* name, Vector3List& value) {
   ReadList(reader, value, [&](Vector3& item) {
     if (!reader.BeginElement("vector")) return;
-    ReadVectorBody(reader, item);
+    ReadVectorBody(reader, name, item);
     reader.EndElement("vector");
   });
 }

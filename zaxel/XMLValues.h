@@ -54,6 +54,10 @@ void ReadValue(XMLReader& reader, const char* name, SizedList& value);
 void ReadValue(XMLReader& reader, const char* name, Vector3List& value);
 void ReadValue(XMLReader& reader, const char* name, Component& value);
 
+// The three "real" children of a vector whose start tag was read; a child
+// that cannot be read is reported as name.x (name.y, name.z).
+void ReadVectorBody(XMLReader& reader, const char* name, Vector3& value);
+
 // The "positional" block of a positional cog: Position, Velocity, Orientation.
 void WritePositional(XMLWriter& writer, const PositionalCog& cog);
 void ReadPositional(XMLReader& reader, PositionalCog& cog);

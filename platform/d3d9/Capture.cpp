@@ -30,8 +30,9 @@ void IDirect3DDevice9::WriteCapture(const std::string& name) {
   DeviceCore& core = *mCore;
   std::error_code error;
   std::filesystem::create_directories(core.captureFolder, error);
+  // The device holds the back buffer's sides to what GL can make.
   int width = int(core.backWidth), height = int(core.backHeight);
-  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 3);
+  std::vector<uint8_t> pixels(size_t(core.backWidth) * core.backHeight * 3);
   core.BindFramebuffer(core.backFramebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // The back buffer holds the top row first, as PNG wants it.

@@ -86,6 +86,14 @@ bool CreateContext(DeviceCore& core, win32::HWND window, uint32_t width, uint32_
   GLfloat range[2] = {1.0f, kMaxPointSize};
   glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
   core.maxPointSize = std::min(range[1], kMaxPointSize);
+  GLint limits[4] = {};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits[0]);
+  glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limits[1]);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits[2]);
+  GLint viewport[2] = {};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  limits[3] = std::min(viewport[0], viewport[1]);
+  core.maxSurfaceSize = static_cast<uint32_t>(std::max(*std::min_element(limits, limits + 4), 0));
   return true;
 }
 
@@ -138,6 +146,10 @@ HRESULT IDirect3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE type, win32::HWND 
     SDL_GetWindowSize(core->window, &w, &h);
     parameters->BackBufferWidth = static_cast<uint32_t>(std::max(w, 1));
     parameters->BackBufferHeight = static_cast<uint32_t>(std::max(h, 1));
+  }
+  // A back buffer GL cannot make is refused, as a device refuses one.
+  if (!core->FitsSurface(parameters->BackBufferWidth, parameters->BackBufferHeight)) {
+    return D3DERR_INVALIDCALL;
   }
   core->ResizeBackBuffer(parameters->BackBufferWidth, parameters->BackBufferHeight);
   ReadCaptureSettings(*core);
@@ -243,6 +255,9 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
     parameters->BackBufferWidth = mParameters.BackBufferWidth;
     parameters->BackBufferHeight = mParameters.BackBufferHeight;
+  }
+  if (!core.FitsSurface(parameters->BackBufferWidth, parameters->BackBufferHeight)) {
+    return D3DERR_INVALIDCALL;
   }
   if (parameters->BackBufferWidth != core.backWidth ||
       parameters->BackBufferHeight != core.backHeight) {

@@ -139,6 +139,11 @@ struct DeviceCore {
   GLsizeiptr scratchSize = 0;
   GLsizeiptr scratchOffset = 0;
   float maxPointSize = 64.0f;
+  // The largest side GL gives a back buffer, a render target or a texture.
+  uint32_t maxSurfaceSize = 0;
+  bool FitsSurface(uint32_t width, uint32_t height) const {
+    return width <= maxSurfaceSize && height <= maxSurfaceSize;
+  }
 
   // Frames whose back buffer Present writes (ZAXEL_CAPTURE).
   std::string captureFolder;

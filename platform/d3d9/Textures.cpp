@@ -43,7 +43,8 @@ void TextureStorage::Upload(uint32_t face, uint32_t level) {
 
 bool CreateTextureStorage(DeviceCore& core, TextureStorage& storage) {
   FormatInfo info;
-  if (!GetFormatInfo(storage.format, &info) || storage.width == 0 || storage.height == 0) {
+  if (!GetFormatInfo(storage.format, &info) || storage.width == 0 || storage.height == 0 ||
+      !core.FitsSurface(storage.width, storage.height)) {
     return false;
   }
   storage.core = &core;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TestCogs.h"
 #include "support/EngineHost.h"
@@ -192,7 +195,7 @@ TEST_F(Xml, LenientReading) {
   WriteFileText("lenient.xml", kHead +
                                    "<int name=\"a\"/>"           // self-closing: unchanged
                                    "<int name=\"b\"> 5</int>"    // leading blank: unchanged
-                                   "<int name=\"c\">5abc</int>"  // trailing text ignored
+                                   "<int name=\"c\">5abc</int>"  // text after the number: unchanged
                                    "<bool name=\"d\">True</bool>"
                                    "<vector name=\"v\"><real name=\"z\">9</real><real/><real name=\"x\">7</real></vector>"
                                    "<list name=\"l\" size=\"2\" type=\"string\"><string>p</string><string></string></list>"
@@ -211,10 +214,174 @@ TEST_F(Xml, LenientReading) {
   reader.Read("l", list);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
-  EXPECT_EQ(c, 5);
+  EXPECT_EQ(c, 3);
   EXPECT_FALSE(d);
   EXPECT_EQ(v, Vector3(9, 1, 7));  // positional: the first child fills x
   EXPECT_EQ(list, (SizedList{"p", ""}));
+}
+
+// One value element per case, read into a value that starts as `start`.
+// A text that is there but is not the value keeps it and says so in one
+// console line; an empty text, a leading blank and a self-closing element
+// keep it silently.
+template <class T>
+struct ExtractCase {
+  std::string text;  // the element's text; "/" for a self-closing element
+  T want;
+  const char* line;  // the console line, or "" for none
+};
+
+template <class T>
+void CheckExtraction(test::EngineHost& host, const char* element, T start,
+                     const std::vector<ExtractCase<T>>& cases) {
+  for (const auto& c : cases) {
+    std::string body = c.text == "/"
+                           ? std::string("<") + element + " name=\"Key\"/>"
+                           : std::string("<") + element + " name=\"Key\">" + c.text + "</" + element + ">";
+    XMLReader reader;
+    reader.OpenBuffer(kHead + body + "<int name=\"after\">9</int></Stream>", "Config/T.xml");
+    const std::vector<std::string> before = host.core->GetConsole().GetLines();
+    T value = start;
+    int32_t after = 0;
+    reader.Read("Key", value);
+    reader.Read("after", after);
+    const std::vector<std::string> lines = host.core->GetConsole().GetLines();
+    SCOPED_TRACE(std::string(element) + " '" + c.text + "'");
+    EXPECT_EQ(value, c.want);
+    EXPECT_EQ(after, 9);  // the reader goes on after the value
+    if (*c.line) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), c.line);
+      EXPECT_NE(lines, before);
+    } else {
+      EXPECT_EQ(lines, before);
+    }
+  }
+}
+
+TEST_F(Xml, NumbersAndBoolsAreTheWholeText) {
+  CheckExtraction<int32_t>(host, "int", 7,
+                           {
+                               {"5", 5, ""},
+                               {"-17", -17, ""},
+                               {"+3", 3, ""},
+                               {"5 ", 5, ""},
+                               {"5\n\t", 5, ""},
+                               {"2147483647", 2147483647, ""},
+                               {"-2147483648", INT32_MIN, ""},
+                               {"/", 7, ""},
+                               {"", 7, ""},
+                               {" 5", 7, ""},
+                               {"5abc", 7, "Config/T.xml: Key '5abc' is not a int; kept 7"},
+                               {"1e999", 7, "Config/T.xml: Key '1e999' is not a int; kept 7"},
+                               {"5.5", 7, "Config/T.xml: Key '5.5' is not a int; kept 7"},
+                               {"0x10", 7, "Config/T.xml: Key '0x10' is not a int; kept 7"},
+                               {"2147483648", 7, "Config/T.xml: Key '2147483648' is not a int; kept 7"},
+                               {"-2147483649", 7, "Config/T.xml: Key '-2147483649' is not a int; kept 7"},
+                               {"five", 7, "Config/T.xml: Key 'five' is not a int; kept 7"},
+                               {"5 6", 7, "Config/T.xml: Key '5 6' is not a int; kept 7"},
+                           });
+  CheckExtraction<uint32_t>(
+      host, "uint", 1024u,
+      {
+          {"0", 0u, ""},
+          {"768", 768u, ""},
+          {"4294967295", 4294967295u, ""},
+          {"12 ", 12u, ""},
+          {"-1", 1024u, "Config/T.xml: Key '-1' is not a uint; kept 1024"},
+          {"-0", 1024u, "Config/T.xml: Key '-0' is not a uint; kept 1024"},
+          {"4294967296", 1024u, "Config/T.xml: Key '4294967296' is not a uint; kept 1024"},
+          {"1e999", 1024u, "Config/T.xml: Key '1e999' is not a uint; kept 1024"},
+          {"5abc", 1024u, "Config/T.xml: Key '5abc' is not a uint; kept 1024"},
+      });
+  CheckExtraction<float>(host, "real", 1e6f,
+                         {
+                             {"0.125", 0.125f, ""},
+                             {"-2.5", -2.5f, ""},
+                             {"1e+006", 1e6f, ""},
+                             {"1e-005", 1e-5f, ""},
+                             {"1E3", 1000.0f, ""},
+                             {".5", 0.5f, ""},
+                             {"5.", 5.0f, ""},
+                             {"1.5 ", 1.5f, ""},
+                             {"1e-50", 0.0f, ""},  // below the smallest float: zero
+                             {" 1", 1e6f, ""},
+                             {"1e999", 1e6f, "Config/T.xml: Key '1e999' is not a real; kept 1e+006"},
+                             {"-1e999", 1e6f, "Config/T.xml: Key '-1e999' is not a real; kept 1e+006"},
+                             {"1e39", 1e6f, "Config/T.xml: Key '1e39' is not a real; kept 1e+006"},
+                             {"nan", 1e6f, "Config/T.xml: Key 'nan' is not a real; kept 1e+006"},
+                             {"inf", 1e6f, "Config/T.xml: Key 'inf' is not a real; kept 1e+006"},
+                             {"1.5x", 1e6f, "Config/T.xml: Key '1.5x' is not a real; kept 1e+006"},
+                             {"1,5", 1e6f, "Config/T.xml: Key '1,5' is not a real; kept 1e+006"},
+                         });
+  CheckExtraction<bool>(host, "bool", true,
+                        {
+                            {"false", false, ""},
+                            {"true", true, ""},
+                            {"false\n", false, ""},
+                            {"/", true, ""},
+                            {"", true, ""},
+                            {"True", true, "Config/T.xml: Key 'True' is not a bool; kept true"},
+                            {"0", true, "Config/T.xml: Key '0' is not a bool; kept true"},
+                            {"falsely", true, "Config/T.xml: Key 'falsely' is not a bool; kept true"},
+                        });
+}
+
+// The children of a vector, a quaternion, a colour and a rectangle are read
+// one by one: a child that cannot be read keeps its part and is named within
+// its value; the others are read. The "size" of a list is read as strictly.
+// A long or broken text stays one console line.
+TEST_F(Xml, FailedExtractionsNameTheirValue) {
+  std::string longText(100, '7');
+  WriteFileText("parts.xml",
+                kHead +
+                    "<vector name=\"Position\"><real name=\"x\">1</real><real name=\"y\">2y</real>"
+                    "<real name=\"z\">3</real></vector>"
+                    "<color name=\"Tint\"><real>0.5</real><real>0.5</real><real>-</real><real>1</real>"
+                    "</color>"
+                    "<rect name=\"Box\"><int>1</int><int>2</int><int>3</int><int>4.0</int></rect>"
+                    "<list name=\"Names\" size=\"2x\" type=\"string\"></list>"
+                    "<list name=\"More\" size=\" 1 \" type=\"string\"><string>a</string></list>"
+                    "<list name=\"None\" type=\"string\"></list>"
+                    "<int name=\"Long\">" +
+                    longText +
+                    "</int>"
+                    "<int name=\"Broken\">5\nabc</int>"
+                    "</Stream>");
+  XMLReader reader;
+  reader.Open("parts.xml");
+  Vector3 position(0, 9, 0);
+  Color tint{0, 0, 0.25f, 0};
+  Rect box{0, 8, 0, 0};  // left, top, right, bottom
+  SizedList names{"old"}, more, none{"old"};
+  int32_t longValue = 1, broken = 2;
+  reader.Read("Position", position);
+  reader.Read("Tint", tint);
+  reader.Read("Box", box);
+  reader.Read("Names", names);
+  reader.Read("More", more);
+  reader.Read("None", none);
+  reader.Read("Long", longValue);
+  reader.Read("Broken", broken);
+  EXPECT_EQ(position, Vector3(1, 9, 3));
+  EXPECT_EQ(tint.b, 0.25f);
+  EXPECT_EQ(tint.a, 1.0f);
+  EXPECT_EQ(box.bottom, 1);
+  EXPECT_EQ(box.top, 8);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(more, SizedList{"a"});
+  EXPECT_TRUE(none.empty());
+  auto lines = host.core->GetConsole().GetLines();
+  std::vector<std::string> want = {
+      "parts.xml: Position.y '2y' is not a real; kept 9",
+      "parts.xml: Tint.Blue '-' is not a real; kept 0.25",
+      "parts.xml: Box.top '4.0' is not a int; kept 8",
+      "parts.xml: Names.size '2x' is not a uint; kept 0",
+      "parts.xml: Long '" + std::string(64, '7') + "...' is not a int; kept 1",
+      "parts.xml: Broken '5 abc' is not a int; kept 2",
+  };
+  ASSERT_GE(lines.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(want.size()), lines.end()), want);
 }
 
 TEST_F(Xml, WriterToMissingFolderWritesNothing) {

@@ -7,7 +7,9 @@
 # the run with exit code 1 too, after an orderly shutdown. Damaged data
 # files never end the program by a signal: one the start cannot do without
 # ends it with exit code 1 and a message naming the file, one the game can
-# do without gives a console line naming it, and the game goes on.
+# do without gives a console line naming it, and the game goes on. A value
+# that is not a number of its setting's type is kept with a console line; a
+# resolution no back buffer can have ends the start.
 source "$(dirname "$0")/lib.sh"
 
 game=$(make_game_copy)
@@ -40,8 +42,9 @@ damage_spec() {
 
 # [QUIT_AFTER=N] [FIXED_DT=S] run <case> <ALSOFT_DRIVERS> <expected exit code> <texts>...
 # Each text is expected on stderr, or with the prefix "log:" in the console
-# log. QUIT_AFTER and FIXED_DT become ZAXEL_QUIT_AFTER and ZAXEL_FIXED_DT; a
-# case whose damage writes input.script plays it.
+# log. QUIT_AFTER and FIXED_DT become ZAXEL_QUIT_AFTER and ZAXEL_FIXED_DT
+# (frame QUIT_AFTER is captured as capture/frame_N.png); a case whose damage
+# writes input.script plays it.
 run() {
   local name=$1 drivers=$2 want=$3
   shift 3
@@ -54,6 +57,7 @@ run() {
   start=$(date +%s%N)
   (cd "$dir" && ALSOFT_DRIVERS=$drivers ZAXEL_DIALOGS=stderr ZAXEL_LOG="$dir/run.log" \
     ZAXEL_QUIT_AFTER=${QUIT_AFTER:-} ZAXEL_FIXED_DT=${FIXED_DT:-} ZAXEL_INPUT_SCRIPT=$script \
+    ZAXEL_CAPTURE="$dir/capture" ZAXEL_CAPTURE_FRAMES=${QUIT_AFTER:-} \
     timeout -s KILL 20 "$QV_BUILD/quorvane" >"$dir/out.txt" 2>"$dir/err.txt")
   code=$?
   end=$(date +%s%N)
@@ -180,4 +184,30 @@ QUIT_AFTER=20 run mp3_folder null 0
 expect_in_order "$work/mp3_folder.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
 QUIT_AFTER=20 run mp3_cut null 0
 expect_in_order "$work/mp3_cut.null/run.log" "ERROR LOADING Stream - Music/$song" "Error loading file"
+
+# ---- values that do not fit their setting ----
+set_width() { sed -i "s|\"ResolutionWidth\">1024<|\"ResolutionWidth\">$1<|" Config/Graphics.xml; }
+damage_width_minus() { set_width -1; }
+damage_width_1e999() { set_width 1e999; }
+damage_width_zero() { set_width 0; }
+damage_width_huge() { set_width 16385; }
+# expect_width_kept <case> <text>: the width kept its value before reading,
+# 1024, and the game played its three frames at 1024 x 768.
+expect_width_kept() {
+  expect_contains "$work/$1.none/run.log" "Config/Graphics.xml: ResolutionWidth '$2' is not a uint; kept 1024"
+  local size
+  size=$(identify -format '%wx%h' "$work/$1.none/capture/frame_3.png") || fail "$1: no capture"
+  [ "$size" = 1024x768 ] || fail "$1: a $size back buffer"
+}
+
+# Not a uint: the width is kept, with a console line.
+QUIT_AFTER=3 run width_minus none 0
+expect_width_kept width_minus -1
+QUIT_AFTER=3 run width_1e999 none 0
+expect_width_kept width_1e999 1e999
+# No back buffer can have it: the start ends.
+run width_zero none 1 "Loading Error in Graphics Zaxel" "ResolutionWidth 0 is not between 1 and 16384" \
+  "In file Config/Graphics.xml" "log:Shutting Down Zaxels"
+run width_huge none 1 "Loading Error in Graphics Zaxel" "ResolutionWidth 16385 is not between 1 and 16384" \
+  "In file Config/Graphics.xml"
 echo "fatal_exits: ok"

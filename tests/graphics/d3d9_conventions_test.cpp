@@ -221,5 +221,36 @@ TEST_F(DeviceTest, SimulatedLossGoesThroughNotResetToReset) {
   EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+// Sizes beyond what GL can make are refused where they enter the device;
+// the device goes on with what it had.
+TEST_F(DeviceTest, SurfacesLargerThanGLMakesAreRefused) {
+  const uint32_t huge[] = {1u << 20, 0xFFFFFFFFu};
+  for (uint32_t side : huge) {
+    SCOPED_TRACE(side);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = side;
+    parameters.BackBufferHeight = kHeight;
+    parameters.Windowed = 1;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice9* other = nullptr;
+    EXPECT_TRUE(FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &other)));
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(device->Reset(&parameters), D3DERR_INVALIDCALL);
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(side, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(4, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                    &texture, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture, nullptr);
+  }
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  std::vector<uint32_t> pixels = ReadBack();
+  ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+  EXPECT_EQ(pixels[0], 0xFF00FF00u);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
 }  // namespace
 }  // namespace test

@@ -84,6 +84,29 @@ TEST(GraphicsSettingsFile, ValuesThatChangeNothingMustStillBeThere) {
   EXPECT_EQ(settings.ConsoleBackground, "Textures/Console.bmp");
 }
 
+TEST(GraphicsSettingsFile, ResolutionOfNoPixelsOrBeyond16384IsRefused) {
+  struct Case {
+    uint32_t width, height;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {1024, 768, ""},
+      {1, 1, ""},
+      {16384, 16384, ""},
+      {0, 768, "ResolutionWidth 0 is not between 1 and 16384\nIn file Config/Graphics.xml"},
+      {16385, 768, "ResolutionWidth 16385 is not between 1 and 16384\nIn file Config/Graphics.xml"},
+      {1024, 0, "ResolutionHeight 0 is not between 1 and 16384\nIn file Config/Graphics.xml"},
+      {1024, 4294967295u,
+       "ResolutionHeight 4294967295 is not between 1 and 16384\nIn file Config/Graphics.xml"},
+  };
+  for (const Case& c : cases) {
+    GraphicsSettings settings;
+    settings.ResolutionWidth = c.width;
+    settings.ResolutionHeight = c.height;
+    EXPECT_EQ(CheckResolution(settings, "Config/Graphics.xml"), c.fault) << c.width << " x " << c.height;
+  }
+}
+
 TEST(ColorValue, PacksToArgbWithoutClamping) {
   struct Case {
     Color color;

@@ -65,6 +65,7 @@ TEST(PhysicsModule, OddSettingsFilesStillGiveAWorkingModule) {
     std::string values;
     int32_t depth;
     float minSpeed;
+    const char* line = "";  // a console line the file gives
   };
   const Case cases[] = {
       {"empty element", "", PhysicsZaxel::kDefaultQuadTreeDepth, PhysicsZaxel::kDefaultMinSpeed},
@@ -73,18 +74,32 @@ TEST(PhysicsModule, OddSettingsFilesStillGiveAWorkingModule) {
        "<vector><real>0</real><real>-1</real><real>0</real></vector><int>3</int><bool>true</bool><real>2</real>",
        3, 2.0f},
       {"unknown and misnamed values are skipped",
-       "<real name=\"Friction\">9</real><int name=\"MinSpeed\">7</int><int name=\"QuadTreeDepth\">4</int>", 4,
-       PhysicsZaxel::kDefaultMinSpeed},
+       "<real name=\"Friction\">9</real><int name=\"MinSpeed\">7</int><int name=\"QuadTreeDepth\">4</int>"
+       "<vector name=\"Drift\"><real>x</real><real/><real>0</real></vector>",
+       4, PhysicsZaxel::kDefaultMinSpeed},
       {"depth above the cap", "<int name=\"QuadTreeDepth\">50</int>", static_cast<int32_t>(QuadTree::kMaxDepth),
        PhysicsZaxel::kDefaultMinSpeed},
       {"unreadable number", "<int name=\"QuadTreeDepth\">deep</int><real name=\"MinSpeed\"/>",
-       PhysicsZaxel::kDefaultQuadTreeDepth, PhysicsZaxel::kDefaultMinSpeed},
+       PhysicsZaxel::kDefaultQuadTreeDepth, PhysicsZaxel::kDefaultMinSpeed,
+       "Config/Physics.xml: QuadTreeDepth 'deep' is not a int; kept 5"},
+      {"text after a number", "<real name=\"MinSpeed\">2m</real><int name=\"QuadTreeDepth\">3</int>", 3,
+       PhysicsZaxel::kDefaultMinSpeed, "Config/Physics.xml: MinSpeed '2m' is not a real; kept 0.5"},
+      {"unreadable vector part",
+       "<vector name=\"Gravity\"><real>0</real><real>-1x</real><real>0</real></vector>"
+       "<int name=\"QuadTreeDepth\">3</int>",
+       3, PhysicsZaxel::kDefaultMinSpeed, "Config/Physics.xml: Gravity.y '-1x' is not a real; kept 0"},
   };
   for (const Case& c : cases) {
     PhysicsWorld world(SettingsDocument(c.values));
     EXPECT_EQ(world.physics().QuadTreeDepth, c.depth) << c.what;
     EXPECT_EQ(world.physics().MinSpeed, c.minSpeed) << c.what;
     EXPECT_EQ(QuadTree::GetDepth(), static_cast<uint32_t>(c.depth)) << c.what;
+    if (*c.line) {
+      EXPECT_TRUE(world.ConsoleHas(c.line)) << c.what;
+    }
+    for (const std::string& line : world.host.core->GetConsole().GetLines()) {
+      EXPECT_EQ(line.find("Drift"), std::string::npos) << c.what;  // an unknown key is skipped without a word
+    }
   }
 }
 
