@@ -57,10 +57,10 @@ class NetController : public CogOf<NetController, PlainCog> {
   // capacity: what it sent within its budget is not cut for having come
   // late, and a client that holds nothing keeps the capacity of a burst.
   //
-  // Several clients each at their budget can still send the other peers
-  // more than one of them drains when its datagrams are lost; a client
-  // that keeps over its budget for kCallWindowsToRemove windows is
-  // removed, which bounds that.
+  // Several clients each at their budget can still send the other peers,
+  // through the server, more than one of them drains when its datagrams
+  // are lost. A client that keeps pushing past its budget is removed after
+  // kCallWindowsToRemove windows, which bounds how long it can do so.
   static constexpr float kCallRefillPerSecond = 20.0f;
   static constexpr float kCallCapacity = 60.0f;
   static constexpr float kCallWindow = 1.0f;

@@ -192,9 +192,9 @@ bool GameController::CheckClientSlot(const SlotInfo::Packed& record) const {
     return Refuse("SetPlayerInfo", "slot " + std::to_string(record.slot) + " is not its own");
   }
   const SlotInfo& slot = mSlots[record.slot];
-  const bool held = slot.state == SlotInfo::kHuman ||
-                    (slot.state == SlotInfo::kOpen && mJoiningSlots.count(record.slot) != 0);
-  if (!held || record.state != SlotInfo::kHuman || record.colour != slot.colour ||
+  const bool owned = slot.state == SlotInfo::kHuman ||
+                     (slot.state == SlotInfo::kOpen && mJoiningSlots.count(record.slot) != 0);
+  if (!owned || record.state != SlotInfo::kHuman || record.colour != slot.colour ||
       record.start != slot.start) {
     return Refuse("SetPlayerInfo", "colour " + std::to_string(record.colour) + ", start " +
                                        std::to_string(record.start) + ", state " +
