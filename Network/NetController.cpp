@@ -110,6 +110,7 @@ void NetController::Update() {
       mBacklogCountdown = kBacklogInterval;
     }
   }
+  if (mServer) UpdateCallBudgets(dt);
 }
 
 void NetController::StartServer(int32_t ownId) {
@@ -250,6 +251,7 @@ void NetController::Reset() {
   mTCP.CloseAll();
   mUDP.ReleaseReceived();
   mTCP.ClearReceived();
+  mCallBudgets.clear();
 }
 
 void NetController::TCPConnectionLost(int32_t id) {
@@ -262,10 +264,11 @@ void NetController::TCPConnectionLost(int32_t id) {
 }
 
 // The steps a closed connection takes (TCPSocketComp::OnLost): its
-// connection goes, then the lost-connection path. The module has released
-// the machine's record, so its ids go too: what it still sends is then a
-// stranger's, never again filed as a peer's. The ids are gathered first:
-// the game's handlers may change the peers.
+// connection goes, then the lost-connection path. Its ids go too (and with
+// the last of them the machine's record, unless the module has released it
+// already): what it still sends is then a stranger's, never again filed as
+// a peer's. The ids are gathered first: the game's handlers may change the
+// peers.
 void NetController::OnPeerLost(uint32_t address) {
   std::vector<uint32_t> ids;
   for (const auto& [id, peer] : mUDP.GetPeers()) {
@@ -281,6 +284,11 @@ void NetController::OnPeerLost(uint32_t address) {
 void NetController::RemovePlayerConnection(int32_t id) {
   Param block(id);
   CallOnGame("RemovePlayer", block);
+  DropConnection(id);
+}
+
+void NetController::DropConnection(int32_t id) {
+  if (!mServer) return;
   mTCP.RemoveConnection(static_cast<uint32_t>(id));
   mUDP.RemovePeer(static_cast<uint32_t>(id));
 }

@@ -12,8 +12,11 @@
 // taken only from peers, connection information only by a client from the
 // server it connected to, and named functions only when the game has
 // allowed them for the way they travelled (NetworkZaxel::GetNetFunctions).
+// On the server each client's calls and update requests are taken only
+// within a budget of its own (below).
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Network/NetMessage.h"
@@ -36,6 +39,32 @@ class NetController : public CogOf<NetController, PlainCog> {
   // and a peer that falls behind for 30 s is dropped as silent.
   static constexpr float kBacklogInterval = 1.0f;
   static constexpr int kBacklogResendsPerPass = 64;
+
+  // The call budget of a client on the server: its named functions and
+  // update requests (messages 50 and 75) are taken from a token bucket
+  // that refills kCallRefillPerSecond a second up to kCallCapacity. A
+  // human's fastest burst is about 30 in a second (a selecting click is 3
+  // messages, an order 1). The server relays or answers each to every
+  // client, so a client sending faster would make every other peer's
+  // reliable stream as fast. Over the budget a message is dropped unheard;
+  // the drops of each client are reported once a window, and a client with
+  // drops in kCallWindowsToRemove windows in a row is removed as a lost
+  // connection is.
+  //
+  // Under loss, a resend that fills a gap delivers at once what waited
+  // behind it (up to NetworkZaxel::kOutOfOrderWindow messages). While a
+  // client's messages wait so, its bucket holds that many more than its
+  // capacity: what it sent within its budget is not cut for having come
+  // late, and a client that holds nothing keeps the capacity of a burst.
+  //
+  // Several clients each at their budget can still send the other peers,
+  // through the server, more than one of them drains when its datagrams
+  // are lost. A client that keeps pushing past its budget is removed after
+  // kCallWindowsToRemove windows, which bounds how long it can do so.
+  static constexpr float kCallRefillPerSecond = 20.0f;
+  static constexpr float kCallCapacity = 60.0f;
+  static constexpr float kCallWindow = 1.0f;
+  static constexpr int kCallWindowsToRemove = 10;
 
   NetController();
   ~NetController() override;
@@ -68,6 +97,9 @@ class NetController : public CogOf<NetController, PlainCog> {
                       int32_t id);
   void RequestNetUpdate(uint32_t id);
   void SendNetUpdate(uint32_t id);
+  // Server: closes that player's connection and forgets its peer, without
+  // the lost-connection path (the game has removed the player itself).
+  void DropConnection(int32_t id);
   void Reset();
   bool IsConnected() const { return mConnected; }
   // The peer (player) whose named function is being run; 0 while no call
@@ -86,7 +118,8 @@ class NetController : public CogOf<NetController, PlainCog> {
   void ConnectCallback();
   void TCPConnectionLost(int32_t id);
   // Called by the network module when the machine at the address stopped
-  // acknowledging: every id it had is lost as if its connection had closed.
+  // acknowledging, and on the server for a client that stayed over its call
+  // budget: every id it had is lost as if its connection had closed.
   void OnPeerLost(uint32_t address);
 
   // ---- inspection and seams for tests ----
@@ -110,6 +143,12 @@ class NetController : public CogOf<NetController, PlainCog> {
   void HandleUpdateRequest(NetMessage& message);
   void HandleObjectUpdate(NetMessage& message);
   bool IsFromServer(const NetMessage& message) const;
+  // Server: takes one message of a client's call budget; false when the
+  // budget is spent (the drop is counted).
+  bool TakeCallBudget(uint32_t address);
+  // Refills the budgets, and at the end of each window reports the drops
+  // and removes the clients over their budget for too long.
+  void UpdateCallBudgets(float dt);
   void RemovePlayerConnection(int32_t id);
   bool BuildFunctionPayload(const std::string& channel, const std::string& function,
                             const Param& block, NetBuffer& payload) const;
@@ -136,4 +175,12 @@ class NetController : public CogOf<NetController, PlainCog> {
   bool mHasServerAddress = false;
   uint32_t mServerAddress = 0;
   int32_t mCallSender = 0;
+  struct CallBudget {
+    float tokens = kCallCapacity;
+    uint32_t dropped = 0;  // in the current window
+    int windowsWithDrops = 0;
+  };
+  // By the client's IPv4 address.
+  std::map<uint32_t, CallBudget> mCallBudgets;
+  float mCallWindowCountdown = kCallWindow;
 };

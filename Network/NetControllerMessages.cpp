@@ -1,7 +1,11 @@
 // The Network Controller's handling of received game messages. Everything
 // here comes from another machine: lengths are checked, texts must end
 // within the payload, and each message is taken only from the sender and
-// in the role it belongs to. Game messages are taken from peers only.
+// in the role it belongs to. Game messages are taken from peers only, and
+// a client's calls and update requests only within its call budget.
+
+#include <algorithm>
+#include <vector>
 
 #include "Network/NetController.h"
 #include "Network/NetworkZaxel.h"
@@ -32,6 +36,8 @@ void NetController::HandleMessage(NetMessage& message) {
     if (network && message.mReliable) network->AddRecvMessage(message, false);
     return;
   }
+  const bool call = message.mId == kNetFunctionCall || message.mId == kNetUpdateRequest;
+  if (call && mServer && !TakeCallBudget(AddressKey(message.mSource))) return;
   switch (message.mId) {
     case kNetFunctionCall:
       HandleFunctionCall(message);
@@ -78,10 +84,12 @@ void NetController::HandleFunctionCall(NetMessage& message) {
   Param block = Param::FromNetwork(bytes, count, size);
   uint32_t sender = 0;
   mUDP.FindPeerByAddress(AddressKey(message.mSource), &sender);
-  // The handler may ask who sent the call; calls can nest.
+  // The check and the handler may ask who sent the call; calls can nest.
   const int32_t outer = mCallSender;
   mCallSender = static_cast<int32_t>(sender);
-  core->CallFunction(channel, function, block);
+  if (network->GetNetFunctions().Check(channel, function, block)) {
+    core->CallFunction(channel, function, block);
+  }
   mCallSender = outer;
 }
 
@@ -122,4 +130,46 @@ void NetController::HandleObjectUpdate(NetMessage& message) {
   if (mServer || !network || !IsFromServer(message) || !message.mPayload.ReadU32(id)) return;
   NetBuffer update = message.mPayload.Rest();
   network->ApplyNetUpdate(update, id);
+}
+
+bool NetController::TakeCallBudget(uint32_t address) {
+  CallBudget& budget = mCallBudgets[address];
+  if (budget.tokens >= 1.0f) {
+    budget.tokens -= 1.0f;
+    return true;
+  }
+  ++budget.dropped;
+  return false;
+}
+
+void NetController::UpdateCallBudgets(float dt) {
+  // One budget for each machine that is a peer; the others' go.
+  for (auto budget = mCallBudgets.begin(); budget != mCallBudgets.end();) {
+    budget = mUDP.FindPeerByAddress(budget->first) ? std::next(budget) : mCallBudgets.erase(budget);
+  }
+  for (const auto& [id, peer] : mUDP.GetPeers()) mCallBudgets.try_emplace(AddressKey(peer));
+  NetworkZaxel* network = NetworkZaxel::Instance();
+  for (auto& [address, budget] : mCallBudgets) {
+    const float held = network ? static_cast<float>(network->HeldCount(address)) : 0.0f;
+    budget.tokens = std::min(kCallCapacity + held, budget.tokens + kCallRefillPerSecond * dt);
+  }
+  mCallWindowCountdown -= dt;
+  if (mCallWindowCountdown > 0.0f) return;
+  mCallWindowCountdown = kCallWindow;
+  std::vector<uint32_t> removed;
+  for (auto& [address, budget] : mCallBudgets) {
+    if (budget.dropped == 0) {
+      budget.windowsWithDrops = 0;
+      continue;
+    }
+    GetConsole() << "Peer " + AddressText(address) +
+                        " sent too many calls: " + std::to_string(budget.dropped) + " dropped";
+    budget.dropped = 0;
+    if (++budget.windowsWithDrops >= kCallWindowsToRemove) removed.push_back(address);
+  }
+  for (uint32_t address : removed) {
+    GetConsole() << "Peer " + AddressText(address) + " removed: too many calls";
+    mCallBudgets.erase(address);
+    OnPeerLost(address);
+  }
 }

@@ -11,10 +11,12 @@ bool IsConsoleChannel(const std::string& channel) {
   return true;
 }
 
-bool NetFunctionList::Allow(const std::string& channel, const std::string& function,
-                            NetDirection direction) {
+bool NetFunctionList::Allow(const std::string& channel, const std::string& function, NetDirection direction,
+                            NetCallCheck check) {
   if (IsConsoleChannel(channel)) return false;
-  mEntries[{channel, function}] |= static_cast<uint8_t>(direction);
+  Entry& entry = mEntries[{channel, function}];
+  entry.directions |= static_cast<uint8_t>(direction);
+  if (check) entry.check = check;
   return true;
 }
 
@@ -22,5 +24,11 @@ bool NetFunctionList::IsAllowed(const std::string& channel, const std::string& f
                                 NetDirection travelled) const {
   if (IsConsoleChannel(channel)) return false;
   auto found = mEntries.find({channel, function});
-  return found != mEntries.end() && (found->second & static_cast<uint8_t>(travelled)) != 0;
+  return found != mEntries.end() && (found->second.directions & static_cast<uint8_t>(travelled)) != 0;
+}
+
+bool NetFunctionList::Check(const std::string& channel, const std::string& function,
+                            const Param& block) const {
+  auto found = mEntries.find({channel, function});
+  return found == mEntries.end() || !found->second.check || found->second.check(block);
 }

@@ -78,6 +78,12 @@ void NetworkZaxel::SetDeliveredInOrder(const SocketAddress& address, int32_t seq
   found->second.lastInOrder = seq;
 }
 
+size_t NetworkZaxel::HeldCount(uint32_t address) const {
+  NamedMutexLock lock(kRecvMutexName);
+  auto found = mPeers.find(address);
+  return found == mPeers.end() ? 0 : found->second.outOfOrder.size();
+}
+
 // An acknowledgement above what was sent to the peer is ignored: it would
 // drop messages that have not arrived from the resend list.
 void NetworkZaxel::TakeAcknowledgement(PeerRecord& record, int32_t ack, bool raiseOnly) {

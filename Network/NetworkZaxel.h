@@ -128,6 +128,8 @@ class NetworkZaxel : public Zaxel, public SocketSink {
   // Records that the peer's reliable message of that number has been
   // delivered in order (one that came before the peer had a record).
   void SetDeliveredInOrder(const SocketAddress& address, int32_t seq);
+  // The peer's reliable messages waiting ahead of a gap; 0 without a record.
+  size_t HeldCount(uint32_t address) const;
   static std::string PeerStats(const PeerRecord& record);
 
   // ---- object updates ----

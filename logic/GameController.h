@@ -96,6 +96,11 @@ class GameController : public CogOf<GameController, PlainCog> {
   void NetUpdate();
   void ResetGame();
 
+  // ---- for the check of calls from other machines (NetCalls.cpp) ----
+  // Whether a client's "SetPlayerInfo" record, as it arrives, may be
+  // stored; prints the refusal when not.
+  bool CheckClientSlot(const SlotInfo::Packed& record) const;
+
   // ---- for the other controllers and the units ----
   // The record of the player; a number without one gets a new record.
   PlayerInfo& GetPlayer(int32_t player);
@@ -190,6 +195,9 @@ class GameController : public CogOf<GameController, PlainCog> {
 
   NetController* mNetController = nullptr;
   std::vector<SlotInfo> mSlots;
+  // Server: the open slots accepted for a connection whose client's first
+  // record of its slot has not been stored yet.
+  std::set<int32_t> mJoiningSlots;
   bool mLevelLoaded = false;
   CogHandle mLevel;
   CogHandle mIntroFlock;

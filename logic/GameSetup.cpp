@@ -103,6 +103,7 @@ void GameController::NoServerFound() {
   for (int32_t i = 2; i <= kLastSlot; ++i) {
     mSlots[i] = SlotInfo{i, SlotInfo::kOpen, i, i, SlotInfo::kRandomQueen, "Open"};
   }
+  mJoiningSlots.clear();
   ShowSlots();
   if (MenuController* menu = Menu()) {
     menu->HidePrompt();
@@ -120,6 +121,7 @@ void GameController::NewConnection() {
     if (mSlots[slot].state != SlotInfo::kOpen) continue;
     net->AcceptConnection(slot);
     mSlots[slot].name = " - connecting - ";
+    mJoiningSlots.insert(slot);
     ShowSlots();
     return;
   }
@@ -170,15 +172,35 @@ void GameController::SetPlayerInfo(const SlotInfo::Packed& record, std::string n
            "slot state " + std::to_string(record.state) + ", queen " + std::to_string(record.queen));
     return;
   }
-  if (FromClient() && record.slot != CallSender()) {
-    Refuse("SetPlayerInfo", "slot " + std::to_string(record.slot) + " is not its own");
-    return;
-  }
   SlotInfo& slot = mSlots[record.slot];
   slot.Take(record, name);
+  mJoiningSlots.erase(slot.slot);
   GetConsole().AddLine("Player # " + std::to_string(slot.slot) + " " + slot.name);
   if (Logic().mServer && Logic().mMultiplayer) SendSlot(slot, false);
   ShowSlots();
+}
+
+// A client may change only its own slot's name and queen: its record keeps
+// the slot human, with the colour and the start the server gave it, and
+// finds the slot human, or open for the connection just accepted for it
+// (the client's first record). This runs on the record as it arrives; what
+// the server stores itself while it handles a client's call is its own.
+bool GameController::CheckClientSlot(const SlotInfo::Packed& record) const {
+  // A slot off the table is refused by the handler, whoever sends it.
+  if (!FromClient() || !IsSlot(record.slot)) return true;
+  if (record.slot != CallSender()) {
+    return Refuse("SetPlayerInfo", "slot " + std::to_string(record.slot) + " is not its own");
+  }
+  const SlotInfo& slot = mSlots[record.slot];
+  const bool owned = slot.state == SlotInfo::kHuman ||
+                     (slot.state == SlotInfo::kOpen && mJoiningSlots.count(record.slot) != 0);
+  if (!owned || record.state != SlotInfo::kHuman || record.colour != slot.colour ||
+      record.start != slot.start) {
+    return Refuse("SetPlayerInfo", "colour " + std::to_string(record.colour) + ", start " +
+                                       std::to_string(record.start) + ", state " +
+                                       std::to_string(record.state));
+  }
+  return true;
 }
 
 void GameController::GetPlayerInfo(uint32_t player) {
@@ -272,6 +294,11 @@ void GameController::SlotClick(int32_t row) {
     if (was == SlotInfo::kHuman) RemovePlayer(static_cast<uint32_t>(slotNumber));
     SlotInfo changed = mSlots[slotNumber];
     SetPlayerInfo(changed.Pack(), changed.name);
+    // The client whose slot was taken is cut off: it learns so at once, and
+    // its connection never meets that of the slot's next client.
+    if (was == SlotInfo::kHuman) {
+      if (NetController* net = Net()) net->DropConnection(slotNumber);
+    }
   }
   ShowSlots();
 }

@@ -149,7 +149,10 @@ void LogicHostTest::CallAs(int32_t sender, const std::string& function, Param& b
   NetController* net = NetworkZaxel::Instance()->FindNetController();
   ASSERT_NE(net, nullptr);
   net->SetCallSender(sender);
-  host->core->CallFunction("Game", function, block);
+  // As the controller runs a call that arrived: the check of its values first.
+  if (NetworkZaxel::Instance()->GetNetFunctions().Check("Game", function, block)) {
+    host->core->CallFunction("Game", function, block);
+  }
   net->SetCallSender(0);
 }
 

@@ -2,6 +2,8 @@
 // kind of game, the prompts, and what the game controller refuses from the
 // other machines.
 
+#include "Network/NetController.h"
+#include "Network/NetworkZaxel.h"
 #include "ai/FlockState.h"
 #include "logic/LogicTestSupport.h"
 #include "logic/units/Base.h"
@@ -224,11 +226,12 @@ TEST_F(GameSetupTest, GetPlayerInfoAnswersWithEveryOtherSlot) {
 TEST_F(GameSetupTest, RefusalsOfCallsFromOtherMachines) {
   Call("MultiPlayer");
   Call("NoServerFound");
+  Call("NewConnection");  // slot 2 waits for its client's record
   struct Refusal {
     const char* line;
     std::function<void()> call;
   };
-  const SlotInfo::Packed slot3{3, SlotInfo::kHuman, 3, 3, 0};
+  const SlotInfo::Packed slot2{2, SlotInfo::kHuman, 2, 2, 0};
   const std::vector<Refusal> refusals = {
       {"Refused SetPlayerInfo from player 3: slot 0",
        [&] {
@@ -238,13 +241,13 @@ TEST_F(GameSetupTest, RefusalsOfCallsFromOtherMachines) {
        [&] {
          CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{9, 2, 9, 9, 0}, std::string("a"));
        }},
-      {"Refused SetPlayerInfo from player 3: slot state 4, queen 0",
+      {"Refused SetPlayerInfo from player 3: colour 3, start 3, state 4",
        [&] {
          CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 4, 3, 3, 0}, std::string("a"));
        }},
-      {"Refused SetPlayerInfo from player 3: slot state 2, queen 4",
+      {"Refused SetPlayerInfo from player 2: slot state 2, queen 4",
        [&] {
-         CallFromPeer(3, "SetPlayerInfo", SlotInfo::Packed{3, 2, 3, 3, 4}, std::string("a"));
+         CallFromPeer(2, "SetPlayerInfo", SlotInfo::Packed{2, 2, 2, 2, 4}, std::string("a"));
        }},
       {"Refused SetPlayerInfo from player 3: slot 1 is not its own",
        [&] {
@@ -280,14 +283,80 @@ TEST_F(GameSetupTest, RefusalsOfCallsFromOtherMachines) {
   EXPECT_EQ(Game().GetSettings().mTileSet, "Grass");
   EXPECT_FLOAT_EQ(Game().GetSettings().mSpeed, 1.0f);
   // A client's own slot and its own leaving are taken.
-  CallFromPeer(3, "SetPlayerInfo", slot3, std::string("Client # 3"));
-  EXPECT_EQ(Slot(3).name, "Client # 3");
-  CallFromPeer(3, "RemovePlayer", uint32_t{3});
-  EXPECT_EQ(Slot(3).state, SlotInfo::kOpen);  // leaving the set-up frees the slot
-  EXPECT_EQ(Slot(3).name, "Open");
+  CallFromPeer(2, "SetPlayerInfo", slot2, std::string("Client # 2"));
+  EXPECT_EQ(Slot(2).name, "Client # 2");
+  CallFromPeer(2, "RemovePlayer", uint32_t{2});
+  EXPECT_EQ(Slot(2).state, SlotInfo::kOpen);  // leaving the set-up frees the slot
+  EXPECT_EQ(Slot(2).name, "Open");
   // A block of the wrong form is dropped with a line, never the fatal box.
   CallFromPeer(3, "RemovePlayer", uint32_t{3}, uint32_t{4});
   EXPECT_TRUE(ConsoleHas("Network call dropped: parameter block does not match (2 values, 8 bytes)"));
+}
+
+// A client's record of its slot may change only the name and the queen:
+// it keeps the slot human, with the colour and start the server gave it,
+// and the slot must be the client's (human, or open for the connection just
+// accepted). The server's own changes while it handles a client's call are
+// stored as ever; a client whose slot the server closes is cut off.
+TEST_F(GameSetupTest, AClientsRecordChangesOnlyTheNameAndQueenOfItsOwnSlot) {
+  Call("MultiPlayer");
+  Call("NoServerFound");
+  Call("NewConnection");
+  ASSERT_EQ(Slot(2).name, " - connecting - ");
+  auto send = [&](int32_t state, int32_t colour, int32_t start, int32_t queen, const char* name) {
+    CallFromPeer(2, "SetPlayerInfo", SlotInfo::Packed{2, state, colour, start, queen}, std::string(name));
+  };
+  struct Forged {
+    int32_t state, colour, start;
+    const char* line;
+  };
+  const Forged forged[] = {
+      {SlotInfo::kHuman, 1, 1, "Refused SetPlayerInfo from player 2: colour 1, start 1, state 2"},
+      {SlotInfo::kHuman, -5, 999, "Refused SetPlayerInfo from player 2: colour -5, start 999, state 2"},
+      {SlotInfo::kHuman, INT32_MAX, INT32_MIN,
+       "Refused SetPlayerInfo from player 2: colour 2147483647, start -2147483648, state 2"},
+      {SlotInfo::kOpen, 2, 2, "Refused SetPlayerInfo from player 2: colour 2, start 2, state 0"},
+      {SlotInfo::kBot, 2, 2, "Refused SetPlayerInfo from player 2: colour 2, start 2, state 3"},
+  };
+  auto expectAllRefused = [&](size_t times) {
+    for (const Forged& record : forged) {
+      send(record.state, record.colour, record.start, 0, "Forged");
+      EXPECT_EQ(ConsoleCount(record.line), times) << record.line;
+    }
+  };
+  expectAllRefused(1);  // while the slot waits for the client's first record
+  EXPECT_EQ(Slot(2).state, SlotInfo::kOpen);
+  EXPECT_EQ(Slot(2).name, " - connecting - ");
+
+  send(SlotInfo::kHuman, 2, 2, 1, "Client # 2");
+  EXPECT_EQ(Slot(2).state, SlotInfo::kHuman);
+  send(SlotInfo::kHuman, 2, 2, 2, "Renamed");
+  EXPECT_EQ(Slot(2).name, "Renamed");
+  EXPECT_EQ(Slot(2).queen, 2);
+  expectAllRefused(2);
+  EXPECT_EQ(ConsoleCount("Player # 2 Forged"), 0u);
+  EXPECT_EQ((std::vector<int32_t>{Slot(2).state, Slot(2).colour, Slot(2).start}),
+            (std::vector<int32_t>{SlotInfo::kHuman, 2, 2}));
+
+  // Leaving: the server frees the slot while it handles the client's call;
+  // the client's records find it open, and no longer its own.
+  CallFromPeer(2, "RemovePlayer", uint32_t{2});
+  EXPECT_EQ(Slot(2).name, "Open");
+  send(SlotInfo::kHuman, 2, 2, 0, "Back");
+  EXPECT_TRUE(ConsoleHas("Refused SetPlayerInfo from player 2: colour 2, start 2, state 2"));
+  EXPECT_EQ(Slot(2).state, SlotInfo::kOpen);
+
+  // The server closes a client's slot: the client's connection goes with it.
+  NetController* net = NetworkZaxel::Instance()->FindNetController();
+  Call("NewConnection");
+  send(SlotInfo::kHuman, 2, 2, 0, "Client # 2");
+  net->GetUDP().AddPeer(2, MakeSocketAddress("127.0.0.9", 5551));
+  ASSERT_EQ(Slot(2).state, SlotInfo::kHuman);
+  Game().SlotClick(1);
+  EXPECT_EQ(Slot(2).state, SlotInfo::kClosed);
+  EXPECT_EQ(net->GetUDP().GetPeers().count(2), 0u);
+  send(SlotInfo::kHuman, 2, 2, 0, "Client # 2");
+  EXPECT_EQ(Slot(2).state, SlotInfo::kClosed);
 }
 
 TEST_F(GameSetupTest, ConsoleCallsOfTheWrongFormAreALineNotTheFatalBox) {

@@ -1,6 +1,7 @@
 // What the Network Controller takes from other machines: named functions
 // (50), update requests (75), object updates (85) and connection
-// information (250), each only from the sender and in the role it belongs to.
+// information (250), each only from the sender and in the role it belongs to,
+// and on the server a client's calls and requests only within its budget.
 
 #include "network/support/ControllerFixture.h"
 
@@ -81,6 +82,29 @@ TEST_F(NetMessagesTest, TheServerRunsOnlyAllowedWellFormedCallsFromPeers) {
   EXPECT_TRUE(net.ConsoleHas("Network call refused: Console quit"));
   EXPECT_TRUE(
       net.ConsoleHas("Network call dropped: parameter block does not match (1 values, 8 bytes)"));
+}
+
+// The senders a value check saw; it refuses what peer 3 sends.
+std::vector<int32_t> gCheckedSenders;
+bool RefuseFromThree(const Param&) {
+  const int32_t sender = NetworkZaxel::Instance()->GetNetController()->GetCallSender();
+  gCheckedSenders.push_back(sender);
+  return sender != 3;
+}
+
+TEST_F(NetMessagesTest, AValueCheckRunsOnTheArrivingCallBeforeItsHandler) {
+  AllowTestFunctions();
+  gCheckedSenders.clear();
+  net.Network().GetNetFunctions().Allow("Game", "NetTestSender", NetDirection::kBoth, &RefuseFromThree);
+  ServeWithPeers({"10.0.0.2", "10.0.0.3"});
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestSender", 0, ""), "10.0.0.3");
+  ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestSender", 0, ""), "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(gCheckedSenders, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"NetTestSender 2"});
+  // A local call is the machine's own: no check.
+  CoreEngine::Instance()->CallFunction("Game", "NetTestSender");
+  EXPECT_EQ(gCheckedSenders.size(), 2u);
 }
 
 TEST_F(NetMessagesTest, AHandlerLearnsWhichPeerSentItsCall) {
@@ -221,6 +245,143 @@ TEST_F(ObjectUpdateTest, ARequestFromAPeerIsAnsweredToEveryClient) {
   ArriveGame(kNetUpdateRequest, "", "10.0.0.3");
   Step(16);
   EXPECT_TRUE(SentWithId(kNetObjectUpdate).empty());
+}
+
+// A client's calls and update requests on the server, each client with a
+// budget of its own.
+class CallBudgetTest : public ObjectUpdateTest {
+ protected:
+  void SetUp() override {
+    ObjectUpdateTest::SetUp();
+    AllowTestFunctions();
+  }
+  void Calls(const char* from, int count) {
+    for (int i = 0; i < count; ++i)
+      ArriveGame(kNetFunctionCall, FunctionPayload("Game", "NetTestSender", 0, ""), from);
+  }
+  void Requests(const char* from, int count) {
+    for (int i = 0; i < count; ++i) ArriveGame(kNetUpdateRequest, U32Bytes(unit->GetID()), from);
+  }
+  // The calls from the peer that were run, since the last count.
+  size_t TakeRun(int32_t peer) {
+    const std::string call = "NetTestSender " + std::to_string(peer);
+    auto& calls = recorder->calls;
+    const size_t before = calls.size();
+    calls.erase(std::remove(calls.begin(), calls.end(), call), calls.end());
+    return before - calls.size();
+  }
+  // The rate lines of the address among the console's last lines.
+  std::vector<std::string> RateLines(const std::string& address) {
+    net.GetConsole().FlushQueued();
+    std::vector<std::string> lines;
+    for (const std::string& line : net.GetConsole().GetLines()) {
+      if (line.rfind("Peer " + address + " sent too many calls: ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+TEST_F(CallBudgetTest, CallsAndRequestsShareABucketOfSixtyThatRefillsTwentyASecond) {
+  ServeWithPeers({"10.0.0.2", "10.0.0.3"});
+  Calls("10.0.0.2", 40);
+  Requests("10.0.0.2", 40);
+  Calls("10.0.0.3", 60);  // a budget of its own
+  Step(16);
+  EXPECT_EQ(TakeRun(2), 40u);
+  EXPECT_EQ(SentWithId(kNetObjectUpdate).size(), 2u * 20u) << "20 requests answered to both clients";
+  EXPECT_EQ(TakeRun(3), 60u);
+
+  Step(500);  // 10 more
+  Calls("10.0.0.2", 20);
+  Step(16);
+  EXPECT_EQ(TakeRun(2), 10u);
+  Step(10000);  // full again, and no fuller
+  Calls("10.0.0.2", 100);
+  Step(16);
+  EXPECT_EQ(TakeRun(2), 60u);
+  EXPECT_EQ(controller->GetUDP().GetPeers().size(), 2u);
+}
+
+// A resend that fills a gap delivers at once what waited behind it: what
+// was sent within the budget is all taken.
+TEST_F(CallBudgetTest, WhatWaitedBehindAGapIsTakenWithinTheBudgetOfItsTime) {
+  ServeWithPeers({"10.0.0.2"});
+  const std::string call = FunctionPayload("Game", "NetTestSender", 0, "");
+  for (int32_t seq = 1; seq <= 100; ++seq) {
+    Arrive(test::MakeMessage(kNetFunctionCall, true, seq, 1, -1, call), "10.0.0.2");
+    Step(50);  // twenty a second
+  }
+  Arrive(test::MakeMessage(kNetFunctionCall, true, 0, 1, -1, call), "10.0.0.2");
+  Step(16);
+  EXPECT_EQ(TakeRun(2), 101u);
+  EXPECT_TRUE(RateLines("10.0.0.2").empty());
+  // Once nothing waits, the bucket is back to its capacity.
+  nextSeq[AddressKey(Address("10.0.0.2", 0))] = 101;
+  Step(10000);
+  Calls("10.0.0.2", 100);
+  Step(16);
+  EXPECT_EQ(TakeRun(2), 60u);
+}
+
+TEST_F(CallBudgetTest, DropsAreReportedOnceASecondWithTheirCount) {
+  ServeWithPeers({"10.0.0.2"});
+  Calls("10.0.0.2", 100);
+  Step(625);  // 60 taken, 40 dropped
+  EXPECT_EQ(TakeRun(2), 60u);
+  EXPECT_TRUE(RateLines("10.0.0.2").empty());
+  Calls("10.0.0.2", 52);
+  Step(625);  // 12 taken, 40 dropped: the window ends
+  EXPECT_EQ(TakeRun(2), 12u);
+  EXPECT_EQ(RateLines("10.0.0.2"), std::vector<std::string>{"Peer 10.0.0.2 sent too many calls: 80 dropped"});
+  // A steady flood: one line a second.
+  for (int step = 0; step < 35; ++step) {
+    Calls("10.0.0.2", 10);
+    Step(100);
+  }
+  EXPECT_EQ(RateLines("10.0.0.2").size(), 4u);
+  // Within the budget: the window the flood ended in is the last reported.
+  for (int step = 0; step < 30; ++step) {
+    Calls("10.0.0.2", 1);
+    Step(100);
+  }
+  EXPECT_EQ(RateLines("10.0.0.2").size(), 5u);
+}
+
+TEST_F(CallBudgetTest, AClientWithDropsInTenWindowsInARowIsRemovedAsALostOne) {
+  ServeWithPeers({"10.0.0.2", "10.0.0.3"});
+  auto windows = [&](int count, int calls) {
+    for (int i = 0; i < count; ++i) {
+      Calls("10.0.0.2", calls);
+      Calls("10.0.0.3", 5);
+      Step(1001);
+    }
+  };
+  windows(9, 100);
+  windows(1, 0);  // a window without drops starts the count again
+  windows(9, 100);
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.2 removed: too many calls"));
+  EXPECT_FALSE(Called("RemovePlayer 2"));
+  windows(1, 100);
+  EXPECT_TRUE(net.ConsoleHas("Peer 10.0.0.2 removed: too many calls"));
+  EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "RemovePlayer 2"), 1);
+  EXPECT_EQ(controller->GetUDP().GetPeers().count(2), 0u);
+  EXPECT_EQ(net.Network().FindPeer(AddressKey(Address("10.0.0.2", 0))), nullptr);
+  // The other client, within its budget all along, stays.
+  EXPECT_EQ(controller->GetUDP().GetPeers().count(3), 1u);
+  EXPECT_FALSE(net.ConsoleHas("Peer 10.0.0.3 removed: too many calls"));
+  EXPECT_TRUE(RateLines("10.0.0.3").empty());
+}
+
+// A client limits nothing: a level's load comes as one call per unit.
+TEST_F(CallBudgetTest, MessagesFromTheServerHaveNoLimit) {
+  ConnectAsClient("10.0.0.2");
+  recorder->calls.clear();
+  Calls("10.0.0.2", 1000);
+  Step(16);
+  Step(2000);
+  EXPECT_EQ(TakeRun(1), 1000u);
+  EXPECT_TRUE(RateLines("10.0.0.2").empty());
+  EXPECT_TRUE(controller->IsConnected());
 }
 
 TEST_F(ObjectUpdateTest, AClientAppliesUpdatesFromItsServerOnly) {
