@@ -41,6 +41,11 @@ back="916 420"
 exit_game="512 452"
 # Up and to the right of the view's centre, where the local queen stands.
 order_point="712 234"
+# After a load the console panel slides up off the screen by the wall clock
+# (768 pixels at 350 a second): frames after the load come faster than that
+# on a quiet machine, and the panel would still cover the minimap in the
+# captures. A hundred and fifty frames are 60 s of the match.
+settled=150
 
 {
   echo "1 moveto 1000 20"
@@ -56,9 +61,9 @@ order_point="712 234"
   echo "20 capture setup"
   click_at 100 $start_game
   echo "110 wait Level Loaded"
-  echo "10 capture match_before"
-  echo "200 capture match_after"
-  echo "201 wait Prompt: Times Up!"
+  echo "$settled capture match_before"
+  echo "$((settled + 200)) capture match_after"
+  echo "$((settled + 201)) wait Prompt: Times Up!"
   echo "5 capture times_up"
   click_at 20 $prompt_no
   # Serving once more binds the same ports: nothing of the first game's
@@ -83,14 +88,14 @@ order_point="712 234"
   echo "52 wait Chat: hello"
   echo "20 capture setup"
   echo "21 wait Level Loaded"
-  echo "10 capture match_before"
-  echo "11 moveto $order_point"
-  echo "12 move 1 0"
-  echo "14 move -1 0"
-  echo "16 button down right"
-  echo "17 button up right"
-  echo "200 capture match_after"
-  echo "201 wait Prompt: You were disconnected"
+  echo "$settled capture match_before"
+  echo "$((settled + 1)) moveto $order_point"
+  echo "$((settled + 2)) move 1 0"
+  echo "$((settled + 4)) move -1 0"
+  echo "$((settled + 6)) button down right"
+  echo "$((settled + 7)) button up right"
+  echo "$((settled + 200)) capture match_after"
+  echo "$((settled + 201)) wait Prompt: You were disconnected"
   echo "5 capture disconnected"
   click_at 20 $prompt_no
   click_at 60 $exit_game # the main menu
