@@ -23,13 +23,12 @@ namespace {
 
 // The endings of the names the game opens as files.
 bool NamesAFile(const std::string& value) {
-  static const char* const kEndings[] = {".xml", ".zmf", ".zm", ".3ds", ".png",
+  static const char* const kEndings[] = {".xml", ".zmf", ".zm",  ".3ds", ".png",
                                          ".bmp", ".dds", ".fx", ".ogg", ".mp3"};
   const std::string lower = Lower(value);
   for (const char* ending : kEndings) {
     const std::string tail(ending);
-    if (lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0)
-      return true;
+    if (lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0) return true;
   }
   return false;
 }
@@ -38,8 +37,7 @@ std::string DecodeEntities(std::string text) {
   static const std::pair<const char*, const char*> kEntities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
   for (const auto& [entity, plain] : kEntities) {
-    for (size_t at; (at = text.find(entity)) != std::string::npos;)
-      text.replace(at, std::strlen(entity), plain);
+    for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), plain);
   }
   return text;
 }
@@ -79,8 +77,8 @@ TEST(StagedData, EveryFileAnXmlFileNamesIsThereUnderExactlyThatName) {
 
 TEST(StagedData, EveryFileTheCodeTablesNameIsThereUnderExactlyThatName) {
   std::vector<std::string> named = AudioController::SoundFiles();
-  for (const auto& more : {Queen::NamedFiles(), Base::NamedFiles(), Resource::NamedFiles(),
-                           GameController::UnitFiles(), GameController::IntroFiles()}) {
+  for (const auto& more : {Queen::NamedFiles(), Base::NamedFiles(), Resource::NamedFiles(), GameController::UnitFiles(),
+                           GameController::IntroFiles()}) {
     named.insert(named.end(), more.begin(), more.end());
   }
   named.insert(named.end(), {IntroFlock::kLogoMesh, IntroFlock::kTeamLogoMesh, FoldAction::kFoldMesh,
