@@ -442,7 +442,7 @@ class Arranger {
       const bool fill = bar == section.bars - 1 || (section.bars > 8 && bar % 8 == 7);
       PlaceDrums(section.drums, first + bar, fill, bar == 0 && !opening);
     }
-    if (section.lead != Voice::None) PlaceMelody(section, melody, first);
+    if (section.lead != Voice::None && !melody.empty()) PlaceMelody(section, melody, first);
     return true;
   }
 
