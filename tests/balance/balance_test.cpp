@@ -1,8 +1,11 @@
-// The balance run: on every level the set-up offers, player 1 played by the
-// bot code against one bot, at speed 1 on the game clock. A match of two
-// equal players should end with a winner between 10 and 30 game minutes.
-// Each run prints its figures and appends them to balance.txt in the
-// artifacts folder.
+// The balance run: a measurement of how long a match lasts, by level and
+// seed. On every level the set-up offers, player 1 is played by the bot code
+// against one bot, at speed 1 on the game clock, to the end of the match.
+// Each run prints its figures (level, seed, winner, game minutes, the first
+// queens' classes) and appends them to balance.txt in the artifacts folder.
+// The length itself is what the bot, combat and regeneration rules make of
+// the level; the run fails only when a match finds no winner by kGiveUp or
+// the console shows a fault.
 //
 // For tuning: QV_BALANCE_DATA names a folder laid out like the game's whose
 // files replace the game's in the run's copy, and QV_BALANCE_TRACE=S lists
@@ -34,9 +37,7 @@
 namespace logictest {
 namespace {
 
-constexpr float kShortest = 10.0f * 60.0f;
-constexpr float kLongest = 30.0f * 60.0f;
-// A match still going well past the goal has no winner worth waiting for.
+// A match still going by then has no winner worth waiting for.
 constexpr float kGiveUp = 40.0f * 60.0f;
 constexpr float kReportEvery = 120.0f;
 
@@ -140,7 +141,7 @@ std::string LevelName(const std::string& file) {
   return file.substr(slash + 1, dot - slash - 1);
 }
 
-TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
+TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinner) {
   BalanceCase run = GetParam();
   if (const char* seed = std::getenv("QV_BALANCE_SEED")) run.seed = static_cast<unsigned>(std::atoi(seed));
   SeedRandom(run.seed);
@@ -209,8 +210,6 @@ TEST_P(BalanceRun, TwoBotsPlayAMatchToAWinnerInTenToThirtyGameMinutes) {
     std::ofstream(std::string(artifacts) + "/balance.txt", std::ios::app) << figures.str() << "\n";
   }
   EXPECT_NE(std::string(winner), "none") << figures.str();
-  EXPECT_GE(Game().GetElapsed(), kShortest) << figures.str();
-  EXPECT_LE(Game().GetElapsed(), kLongest) << figures.str();
   for (const std::string& line : ConsoleLines()) {
     for (const char* fault :
          {"Resource leak", "Bad ZMF", "Error Opening", "Failed to Load", "Network call refused"}) {

@@ -1,5 +1,6 @@
 #include "tools/assetgen/SoundFile.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,8 +132,10 @@ std::string EncodeOggVorbis(const Pcm& pcm, float quality) {
 
 bool EncodeMp3(const Pcm& pcm, const std::string& path, int kilobitsPerSecond) {
   if (pcm.channels < 1 || pcm.channels > 2 || pcm.samples.empty()) return false;
+  // Closed on exec: a lame started by another thread at the same time must
+  // not hold this pipe open, or this lame would never see its input end.
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
