@@ -36,7 +36,7 @@ damage_io() {
     Config/IOConfig.xml
 }
 
-damage_spec() {
+damage_effect_cut() {
   head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
 }
 
@@ -94,8 +94,8 @@ for drivers in null none; do
   expect_in_order "$work/cog.$drivers/run.log" "Network Active" "Creating Cog NetController"
   run io $drivers 1 "Loading Error in IO Zaxel" "Failed to Set Mouse Cooperative Level"
   expect_contains "$work/io.$drivers/run.log" "Shutting Down Zaxels"
-  run spec $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
-  expect_contains "$work/spec.$drivers/run.log" "Shutting Down Zaxels"
+  run effect_cut $drivers 1 "Fx Compile Error" "Effects/Spec.fx"
+  expect_contains "$work/effect_cut.$drivers/run.log" "Shutting Down Zaxels"
 done
 
 # ---- damaged data files ----
