@@ -18,9 +18,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qv_fatal.XXXXXX")
 
 # Each case damages a fresh copy of the game folder.
 damage_ball() { printf '\x0c' | dd of=Models/Ball.ZMF bs=1 seek=0 conv=notrunc status=none; }
-damage_physics() {
-  head -c $(($(stat -c %s Config/Physics.xml) / 2)) Config/Physics.xml >cut && mv cut Config/Physics.xml
-}
+folder_in_place() { rm -f "$1" && mkdir "$1"; }
+cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
+zero_out() { head -c "$(stat -c %s "$1")" /dev/zero >zeroed && mv zeroed "$1"; }
+
+damage_physics() { cut_in_half Config/Physics.xml; }
 damage_genesis() {
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<Stream>\n  <arcfile>Data/NetController.xml</arcfile>\n  <cog CogID="Tar' \
     >Config/genesis.xml
@@ -36,9 +38,7 @@ damage_io() {
     Config/IOConfig.xml
 }
 
-damage_effect_cut() {
-  head -c $(($(stat -c %s Effects/Spec.fx) / 2)) Effects/Spec.fx >cut && mv cut Effects/Spec.fx
-}
+damage_effect_cut() { cut_in_half Effects/Spec.fx; }
 
 # [QUIT_AFTER=N] [FIXED_DT=S] run <case> <ALSOFT_DRIVERS> <expected exit code> <texts>...
 # Each text is expected on stderr, or with the prefix "log:" in the console
@@ -99,9 +99,6 @@ for drivers in null none; do
 done
 
 # ---- damaged data files ----
-folder_in_place() { rm -f "$1" && mkdir "$1"; }
-cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1" >cut && mv cut "$1"; }
-zero_out() { head -c "$(stat -c %s "$1")" /dev/zero >zeroed && mv zeroed "$1"; }
 # F11 ("SinglePlayer") and F12 ("StartGame") pressed in the first frames:
 # the level is loaded in frame 5.
 key_binding() {
