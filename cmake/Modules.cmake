@@ -16,12 +16,17 @@ function(qv_link_engine target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
+# The runner of every test that starts the engine: a network namespace of
+# its own (scripts/in-private-network, so that no other test's machines and
+# broadcasts reach it), then a display of its own (scripts/with-xvfb).
+set(QV_TEST_RUNNER ${PROJECT_SOURCE_DIR}/scripts/in-private-network ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
+
 # A GoogleTest executable under CTest; LABELS names its subsystem. Its
 # tests get one label, "unit-<subsystem>": ctest -L takes a regular
 # expression, so both -L unit and -L <subsystem> select them. (A list of
 # labels does not survive the way gtest_discover_tests passes properties.)
-# XVFB: the whole executable runs as one test under scripts/with-xvfb (one
-# display for all its cases), with ENVIRONMENT set for it.
+# XVFB: the whole executable runs as one test under QV_TEST_RUNNER (one
+# display and one network for all its cases), with ENVIRONMENT set for it.
 function(qv_gtest name)
   cmake_parse_arguments(T "XVFB" "" "SOURCES;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -30,7 +35,7 @@ function(qv_gtest name)
   qv_link_engine(${name})
   if(T_XVFB)
     add_test(NAME ${name}
-      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${name}>
+      COMMAND ${QV_TEST_RUNNER} $<TARGET_FILE:${name}>
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "unit-${T_LABELS}"
       ENVIRONMENT "${T_ENVIRONMENT}")

@@ -7,11 +7,10 @@ qv_with_xvfb=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/with-xv
 # Runs the command in a network namespace of its own when the system allows
 # it (a private loopback, so that runs of other checkouts on the machine
 # never hear our broadcasts, nor we theirs); otherwise on the shared one.
+# Under the tests' runner the script already is in one (or was refused it).
+qv_scripts=$(dirname "$qv_with_xvfb")
 in_private_network() {
-  if [ -z "${QV_NET_PRIVATE:-}" ] && command -v unshare >/dev/null && command -v ip >/dev/null &&
-    unshare -rn true 2>/dev/null; then
-    QV_NET_PRIVATE=1 exec unshare -rn bash -c 'ip link set lo up && exec "$@"' bash "$@"
-  fi
+  [ -n "${QV_NET_PRIVATE:-}${QV_NET_SHARED:-}" ] || exec "$qv_scripts/in-private-network" "$@"
 }
 
 # Script lines that click at the point: the pointer jumps there and moves a

@@ -106,7 +106,9 @@ class Machine {
 // The machines' copies of the game folder, made with this run's own ports
 // (a connection of a run just before keeps its port a while after it
 // closed), base + 10 * (the process id % 100), and removed at the end
-// unless QV_KEEP is set.
+// unless QV_KEEP is set. Each test program has a base of its own, a
+// thousand apart (1000 to 6000), so that where the tests share one network
+// (no namespace of their own) no two of them ever take one port.
 class MachineFolders {
  public:
   MachineFolders(int base, std::initializer_list<std::string> names) {

@@ -98,7 +98,7 @@ const Unit* QueenOf(const std::map<uint32_t, Unit>& units, int32_t player) {
 float GroundDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 TEST(InputNetwork, AClientsClicksOrderItsQueenOnBothMachinesAndItsForgeriesNothing) {
-  const MachineFolders folders(2000, {"input_server", "input_client"});
+  const MachineFolders folders(6000, {"input_server", "input_client"});
   InputMachine server("server", "127.0.0.2", folders[0]);
   ASSERT_TRUE(server.WaitForLine("Serving", 60)) << server.Log();
   InputMachine client("client", "127.0.0.3", folders[1]);

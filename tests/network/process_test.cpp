@@ -109,9 +109,10 @@ class Machine {
 };
 
 // Runs of these tests from other checkouts on this machine use the same
-// addresses: each run takes ports of its own.
+// addresses: each run takes ports of its own, above those of the match
+// tests' machines (which end below 12600).
 int RunPortBase() {
-  static const int base = 1000 + static_cast<int>(getpid() % 40) * 150;
+  static const int base = 13000 + static_cast<int>(getpid() % 40) * 150;
   return base;
 }
 
