@@ -157,12 +157,14 @@ void GameController::AddPlayerBoids(int32_t player, int32_t count) { GetPlayer(p
 
 void GameController::KillPlayerBoids(int32_t player, int32_t count) { GetPlayer(player).boids -= count; }
 
+// A unit or resource that is gone here (its end crossed the call on the
+// way) is nothing to do; an id held by another kind of cog is refused.
 void GameController::AttachToRes(uint32_t unit, uint32_t resource) {
+  CoreEngine* core = CoreEngine::Instance();
   if (!mUnits.count(unit)) {
-    Refuse("AttachToRes", "no unit " + std::to_string(unit));
+    if (core->GetCogControl().AccessCog(unit)) Refuse("AttachToRes", "no unit " + std::to_string(unit));
     return;
   }
-  CoreEngine* core = CoreEngine::Instance();
   Cog* target = core->GetCogControl().AccessCog(resource);
   if (!target) return;
   if (std::string(target->GetTypeName()) != "Resource") {

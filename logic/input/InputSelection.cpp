@@ -116,11 +116,15 @@ void InputController::SubscribeSelection(uint32_t id, bool subscribe) {
   }
 }
 
+// A peer may select only units. A unit that is gone here (it died while
+// the call was on its way) is nothing to select; a cog of another kind is
+// refused.
 void InputController::NetSelect(uint32_t player, uint32_t id) {
   if (CallSender() != 0) {
     if (!CheckPeerPlayer("NetSelect", player)) return;
     if (!IsUnit(id)) {
-      Refuse("NetSelect", "no unit " + std::to_string(id));
+      if (CoreEngine::Instance()->GetCogControl().AccessCog(id))
+        Refuse("NetSelect", "no unit " + std::to_string(id));
       return;
     }
   }

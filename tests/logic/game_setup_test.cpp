@@ -271,13 +271,18 @@ TEST_F(GameSetupTest, RefusalsOfCallsFromOtherMachines) {
        [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{3}, uint32_t{3}); }},
       {"Refused GotConnectionInfo from player 0: slots 0 and 1",
        [&] { CallFromPeer(0, "GotConnectionInfo", uint32_t{0}, uint32_t{1}); }},
-      {"Refused AttachToRes from player 1: no unit 4000",
-       [&] { CallFromPeer(1, "AttachToRes", uint32_t{4000}, uint32_t{4001}); }},
   };
   for (const Refusal& refusal : refusals) {
     refusal.call();
     EXPECT_TRUE(ConsoleHas(refusal.line)) << refusal.line;
   }
+  // A cog of another kind named as the unit is refused; an id of nothing is
+  // a unit gone before the call came, and is passed over in silence.
+  const uint32_t game = Game().GetID();
+  CallFromPeer(1, "AttachToRes", game, uint32_t{4001});
+  EXPECT_TRUE(ConsoleHas("Refused AttachToRes from player 1: no unit " + std::to_string(game)));
+  CallFromPeer(1, "AttachToRes", uint32_t{4000}, uint32_t{4001});
+  EXPECT_FALSE(ConsoleHas("Refused AttachToRes from player 1: no unit 4000"));
   EXPECT_EQ(Slot(1).name, "The Server");
   EXPECT_EQ(Slot(3).name, "Open");
   EXPECT_EQ(Game().GetSettings().mTileSet, "Grass");

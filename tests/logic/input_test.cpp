@@ -896,6 +896,10 @@ TEST_F(InputTest, ThePeersCallsAreChecked) {
     r.call();
     EXPECT_TRUE(ConsoleHas(r.line)) << r.line;
   }
+  // A unit that died while its selection was on the way: nothing to select,
+  // and no refusal of an honest click.
+  CallInputFrom(2, "NetSelect", uint32_t{2}, uint32_t{4000000});
+  EXPECT_FALSE(ConsoleHas("Refused NetSelect from player 2: no unit 4000000"));
   EXPECT_TRUE(InputProbe::Log().empty());
   EXPECT_FALSE(OnChannel("Select1", Cogs().AccessCog(unit)));
   // Accepted: a unit of the match joins the sender's channel, even another
